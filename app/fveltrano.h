@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "commandhost.h"
+#include "overviewmap.h"
+#include "statusfeedback.h"
+#include "viewstate.h"
+
+class GlSurface;
+class HotArea;
+class LampWidget;
+
+// The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
+// hot areas, lamps and bars over the painted skin and the 3D view in its middle, and runs every
+// event of the program on the UI thread, each handler to completion.
+class fVeltrano : public QWidget, public StatusFeedback, public CommandHost, public PixelSink {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 600;
+    static constexpr int kHeight = 440;
+    static constexpr const char* kErrorTitle = "GL reports error";
+
+    using ShowSplash = std::function<void()>;
+
+    // Creates the window and runs its load step: the splash (modal), then the defaults.
+    explicit fVeltrano(const ShowSplash& showSplash);
+    ~fVeltrano() override;
+
+    GlSurface& Surface() { return *m_surface; }
+    QImage OverviewLayer() const { return m_overview; }
+    bool BusyCursorSet() const { return m_busyCursor; }
+
+    // StatusFeedback
+    void SetBusyCursor(bool busy) override;
+    void SetLampVisible(Lamp lamp, bool visible) override;
+    void RepaintLamp(Lamp lamp) override;
+    void SetBarText(Bar bar, const std::string& text) override;
+    void RepaintBar(Bar bar) override;
+
+    // CommandHost
+    ViewState& State() override { return m_state; }
+    StatusFeedback& Feedback() override { return *this; }
+    void ShowModeLamp(ModeLamp lamp, bool visible) override;
+    void CreateFractal() override;
+    void CompileSurface() override;
+    void GL_Render() override;
+    void Unload() override;
+
+    // PixelSink: the overview map, kept on a layer so that repaints do not erase it.
+    void PlotPixel(int x, int y, uint32_t colour) override;
+
+    // The controls, by their names.
+    QWidget* GL = nullptr;
+    HotArea* lblExit = nullptr;
+    HotArea* lblCalcMode = nullptr;
+    HotArea* lblCodeAltitude = nullptr;
+    HotArea* lblQualityPlus = nullptr;
+    HotArea* lblQualityMinus = nullptr;
+    HotArea* lblZoomIn = nullptr;
+    HotArea* lblZoomOut = nullptr;
+    HotArea* lblDown = nullptr;
+    HotArea* lblUp = nullptr;
+    HotArea* lblRotateRight = nullptr;
+    HotArea* lblRotateLeft = nullptr;
+    HotArea* lblCreate = nullptr;
+    HotArea* lblRender = nullptr;
+    QLabel* lblQuality = nullptr;
+    QLabel* lblZoom = nullptr;
+    QLabel* lblCreateProgress = nullptr;
+    QLabel* lblRenderProgress = nullptr;
+    LampWidget* shpCalcMode = nullptr;
+    LampWidget* shpCodeAltitude = nullptr;
+    LampWidget* shpCreate = nullptr;
+    LampWidget* shpRender = nullptr;
+
+public slots:
+    void GL_SetupRC();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Form_Load(const ShowSplash& showSplash);
+    void CreateControls();
+    void ReportSurfaceError(const std::string& text);
+    void RepaintNow(const QRect& area);
+    LampWidget* LampFor(Lamp lamp) const;
+    QLabel* LabelFor(Bar bar) const;
+
+    ViewState m_state;
+    GlSurface* m_surface = nullptr;  // owned by the GL container
+    QPixmap m_skin;
+    QImage m_overview;   // the 75 x 75 square around the disc, transparent where unplotted
+    QRect m_mapPending;  // plotted pixels not yet on screen
+    bool m_busyCursor = false;
+    bool m_reportingError = false;
+};

@@ -1,0 +1,12 @@
+#include "hotarea.h"
+
+HotArea::HotArea(const QString& name, const QRect& geometry, const QString& toolTip,
+                 QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(name);
+    setGeometry(geometry);
+    setToolTip(toolTip);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+}

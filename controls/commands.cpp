@@ -1,0 +1,130 @@
+#include "commands.h"
+
+#include <cmath>
+
+int QualityMarker(int16_t quality)
+{
+    return static_cast<int16_t>((quality - kQualityMin) / kQualityStep);
+}
+
+int ZoomMarker(double viewDistance)
+{
+    const auto offset = static_cast<int32_t>(std::nearbyint(viewDistance - kDistanceMin));
+    return offset / static_cast<int32_t>(kDistanceStep);
+}
+
+void lblCreate_Click(CommandHost& host)
+{
+    host.CreateFractal();
+    host.CompileSurface();
+    host.GL_Render();
+}
+
+void lblRender_Click(CommandHost& host)
+{
+    host.CompileSurface();
+    host.GL_Render();
+}
+
+void lblCalcMode_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.LinearMode = static_cast<Bool16>(~state.LinearMode);
+    host.ShowModeLamp(ModeLamp::CalcMode, state.LinearMode != 0);
+}
+
+void lblCodeAltitude_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.Elevated = static_cast<Bool16>(~state.Elevated);
+    host.ShowModeLamp(ModeLamp::CodeAltitude, state.Elevated != 0);
+}
+
+void lblQualityMinus_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.Quality = static_cast<int16_t>(state.Quality - kQualityStep);
+    if (state.Quality < kQualityMin) {
+        state.Quality = kQualityMin;
+    }
+    host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
+}
+
+void lblQualityPlus_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.Quality = static_cast<int16_t>(state.Quality + kQualityStep);
+    if (state.Quality > kQualityMax) {
+        state.Quality = kQualityMax;
+    }
+    host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
+}
+
+void lblZoomIn_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewDistance = state.ViewDistance + kDistanceStep;  // the eye moves farther out
+    if (state.ViewDistance > kDistanceMax) {
+        state.ViewDistance = kDistanceMax;
+    }
+    host.Feedback().MarkerText(Bar::Zoom, ZoomMarker(state.ViewDistance));
+    host.GL_Render();
+}
+
+void lblZoomOut_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewDistance = state.ViewDistance - kDistanceStep;
+    if (state.ViewDistance < kDistanceMin) {
+        state.ViewDistance = kDistanceMin;
+    }
+    host.Feedback().MarkerText(Bar::Zoom, ZoomMarker(state.ViewDistance));
+    host.GL_Render();
+}
+
+// The two turns do not wrap alike: left wraps only below 0, right only above 360, so both 0
+// and 360 occur.
+void lblRotateLeft_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewAngle = state.ViewAngle - kAngleStep;
+    if (state.ViewAngle < 0.0) {
+        state.ViewAngle = state.ViewAngle + kFullTurn;
+    }
+    host.GL_Render();
+}
+
+void lblRotateRight_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewAngle = state.ViewAngle + kAngleStep;
+    if (state.ViewAngle > kFullTurn) {
+        state.ViewAngle = state.ViewAngle - kFullTurn;
+    }
+    host.GL_Render();
+}
+
+void lblUp_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewHeight = state.ViewHeight + kHeightStep;
+    if (state.ViewHeight > kHeightMax) {
+        state.ViewHeight = kHeightMax;
+    }
+    host.GL_Render();
+}
+
+void lblDown_Click(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.ViewHeight = state.ViewHeight - kHeightStep;
+    if (state.ViewHeight < kHeightMin) {
+        state.ViewHeight = kHeightMin;
+    }
+    host.GL_Render();
+}
+
+void lblExit_Click(CommandHost& host)
+{
+    host.Unload();
+}

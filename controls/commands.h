@@ -1,0 +1,36 @@
+#pragma once
+
+#include "commandhost.h"
+
+// Steps and limits of the settings the panel changes.
+constexpr int16_t kQualityStep = 10;
+constexpr int16_t kQualityMin = 20;
+constexpr int16_t kQualityMax = 120;
+constexpr double kDistanceStep = 20.0;
+constexpr double kDistanceMin = 200.0;
+constexpr double kDistanceMax = 400.0;
+constexpr double kHeightStep = 5.0;
+constexpr double kHeightMin = -200.0;
+constexpr double kHeightMax = 200.0;
+constexpr double kAngleStep = 10.0;  // degrees
+constexpr double kFullTurn = 360.0;
+
+// Marker positions on the painted sliders, 0..10 from the left.
+int QualityMarker(int16_t quality);
+int ZoomMarker(double viewDistance);
+
+// The thirteen hot-area commands. Each changes at most one setting, updates the lamp or marker
+// that shows it, then runs the work that makes the change visible.
+void lblCreate_Click(CommandHost& host);
+void lblRender_Click(CommandHost& host);
+void lblCalcMode_Click(CommandHost& host);
+void lblCodeAltitude_Click(CommandHost& host);
+void lblQualityMinus_Click(CommandHost& host);
+void lblQualityPlus_Click(CommandHost& host);
+void lblZoomIn_Click(CommandHost& host);
+void lblZoomOut_Click(CommandHost& host);
+void lblRotateLeft_Click(CommandHost& host);
+void lblRotateRight_Click(CommandHost& host);
+void lblUp_Click(CommandHost& host);
+void lblDown_Click(CommandHost& host);
+void lblExit_Click(CommandHost& host);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "viewstate.h"
+
+// The round overview map on the main window, in window pixels (origin top left, y down).
+constexpr int kDiscCentreX = 550;
+constexpr int kDiscCentreY = 198;
+constexpr double kDiscRadius = 32.0;  // a point is on the disc when nearer than this
+constexpr int kPlotOriginX = 512;     // pixel of grid point u = 0, v = 0
+constexpr int kPlotOriginY = 160;
+constexpr int kDiscCentreGrid = kDiscCentreX - kPlotOriginX;  // 38, in grid halves
+static_assert(kDiscCentreY - kPlotOriginY == kDiscCentreGrid);
+
+// Sets one pixel of the main window; the colour is in the 0x00BBGGRR layout.
+class PixelSink {
+public:
+    virtual ~PixelSink() = default;
+    virtual void PlotPixel(int x, int y, uint32_t colour) = 0;
+};
+
+struct OverviewPixel {
+    int x = 0;
+    int y = 0;
+    uint32_t colour = 0;  // 0x00BBGGRR: blue of intensity H
+    bool operator==(const OverviewPixel&) const = default;
+};
+
+// Whether the window point (x, y) lies on the disc: less than 32 from its centre.
+bool OnOverviewDisc(double x, double y);
+
+// The pixel that shows grid point (k, j), if it falls on the disc.
+std::optional<OverviewPixel> OverviewPixelFor(const HeightGrid& heights, int16_t k, int16_t j);
+
+// Plots grid point (k, j) of the HeightField on the overview map.
+void PlotOverviewPoint(const ViewState& state, PixelSink& window, int16_t k, int16_t j);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QWindow>
+#include <memory>
+
+#include "surface.h"
+
+class QOpenGLContext;
+
+// The drawing surface on screen: a native window with its own legacy (compatibility) OpenGL
+// context and a 24-bit depth buffer. ShowFrame swaps buffers, so a frame is on screen as soon
+// as it is shown, and a frame asked for by a command is drawn exactly once.
+//
+// The surface's own operations and constants:
+//   BeginSetup        makes the context current and sets the viewport to the whole window
+//                     in device pixels
+//   constant 164      GL_DEPTH_TEST, enabled in the setup: nearer geometry hides farther
+//   constant 183      GL_DITHER, enabled in the setup (OpenGL's default, harmless)
+//   SetStateValue     glShadeModel; constant 133 is GL_SMOOTH, blending vertex colours
+//   SetStatePair      glHint; constants 305 and 132 are GL_PERSPECTIVE_CORRECTION_HINT and
+//                     GL_NICEST
+//   SetColor          glColor4ub(red, green, blue, fourth ? 255 : 0); nothing blends, so
+//                     the fourth value has no visible effect
+//   FlushDrawing      glFlush
+//   ShowFrame         swaps the back buffer onto the screen
+// No face is culled: the eye may go below the ground plane.
+//
+// Every operation checks OpenGL's error flag where that is allowed (not between glBegin and
+// glEnd) and throws SurfaceError on an error; glGetError() then still answers that code.
+class GlSurface : public QWindow, public Surface {
+    Q_OBJECT
+
+public:
+    explicit GlSurface(QWindow* parent = nullptr);
+    ~GlSurface() override;
+
+    // Whether this machine can give the program an OpenGL context at all.
+    static bool OpenGLAvailable();
+
+    // The pixels of the last frame shown, read back from the front buffer.
+    QImage GrabFrame();
+
+    int32_t Constant(SurfaceConstant id) override;
+    void FlushDrawing() override;
+    void ShowFrame() override;
+    void BeginSetup() override;
+    void SetColor(int16_t red, int16_t green, int16_t blue, int16_t fourth) override;
+    void SetStateValue(int32_t value) override;
+    void SetStatePair(int32_t first, int32_t second) override;
+    void glClear(int32_t mask) override;
+    void glLoadIdentity() override;
+    void gluPerspective(double fovy, double aspect, double zNear, double zFar) override;
+    void glBegin(int32_t mode) override;
+    void glEnd() override;
+    void glEnable(int32_t capability) override;
+    void glNewList(int32_t list, int32_t mode) override;
+    void glEndList() override;
+    void glCallList(int32_t list) override;
+    void glDeleteLists(int32_t list, int32_t range) override;
+    bool glIsList(int32_t list) override;
+    void glVertex3f(float x, float y, float z) override;
+    void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY,
+                   float centerZ, float upX, float upY, float upZ) override;
+    std::string gluErrorString(int32_t code) override;
+    int32_t glGetError() override;
+
+signals:
+    void SetupRC();  // once, when the rendering context is ready
+    void Render();   // whenever the view must be repainted
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+
+private:
+    void MakeCurrent();
+    void Check();
+
+    std::unique_ptr<QOpenGLContext> m_context;
+    bool m_ready = false;
+    bool m_insidePrimitive = false;
+    int32_t m_lastError = 0;  // GL_NO_ERROR
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "fieldkernel.h"
+#include "statusfeedback.h"
+#include "viewstate.h"
+
+constexpr int kSamples = 151;          // sample points per axis
+constexpr int kRowsPerProgressStep = 6; // one progress bar character per six rows
+
+// Samples the view window on the 151 x 151 grid and stores the rounded heights in the
+// HeightField, showing the creation lamp and progress bar meanwhile. The kernel changes only
+// the speed, never a height.
+void CreateFractal(ViewState& state, StatusFeedback& feedback, EscapeKernel kernel = BestKernel());

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// The outcome of iterating z <- z^2 + c from z = 0: the number of passes made and |z|^2 of
+// the last z computed. Both are exact IEEE double results of the operations in their order.
+struct Escape {
+    double passes = 0.0;
+    double magnitude = 0.0;
+};
+
+constexpr double kBailout = 10000.0;   // |z|^2, i.e. |z| = 100
+constexpr double kLinearSpan = 220.0;  // linear rule: kLinearSpan / Quality per pass
+constexpr double kLogFactor = 20.0;    // logarithmic rule: kLogFactor * ln |z|^2
+constexpr double kHeightOffset = 30.0; // added in both rules
+constexpr double kHeightCeiling = 255.0;
+
+// The reference iteration: at most `quality` passes, the bailout tested at the head of each
+// pass but not after the last one. `quality` <= 0 makes no pass.
+Escape Iterate(double re, double im, int16_t quality);
+
+// Height 0..255 (not rounded) of an escape outcome: linear in the passes, or logarithmic in the
+// final |z|^2. NaN becomes 0, +inf 255, -inf 0.
+double MapHeight(Escape escape, int16_t quality, int16_t linearMode);
+
+// The height of the point re + im*i, as a Double from 0 to 255.
+double EscapeValue(double re, double im, int16_t Quality, int16_t LinearMode);
+
+// A height rounded to the nearest integer, a half going to the even neighbour.
+int32_t RoundHalfEven(double value);

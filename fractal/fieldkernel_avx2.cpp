@@ -1,0 +1,30 @@
+#include <immintrin.h>
+
+#include "fieldkernel.h"
+
+namespace {
+
+struct Avx2 {
+    static constexpr int kLanes = 4;
+    using V = __m256d;
+    using Mask = __m256d;
+    static V Set1(double a) { return _mm256_set1_pd(a); }
+    static V Load(const double* p) { return _mm256_load_pd(p); }
+    static void Store(double* p, V a) { _mm256_store_pd(p, a); }
+    static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static Mask GreaterEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static Mask Or(Mask a, Mask b) { return _mm256_or_pd(a, b); }
+    static unsigned Bits(Mask m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+};
+
+#include "fieldkernel_simd.h"
+
+} // namespace
+
+void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
+                 Escape* out)
+{
+    IterateLanes<Avx2, 4>(re, im, count, quality, out);
+}
