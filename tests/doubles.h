@@ -1,0 +1,186 @@
+#pragma once
+
+// Test doubles of the program's contracts: they record every call in order, and the surface
+// can be made to fail chosen calls.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commandhost.h"
+#include "statusfeedback.h"
+#include "surface.h"
+
+// Records the primitive feedback steps as short words: "cursor busy", "lamp Render on",
+// "repaint lamp Render", "text CreateProgress ||", "repaint bar CreateProgress".
+class RecordingFeedback : public StatusFeedback {
+public:
+    std::vector<std::string> steps;
+    bool busy = false;
+
+    static std::string Name(Lamp lamp) { return lamp == Lamp::Create ? "Create" : "Render"; }
+    static std::string Name(Bar bar)
+    {
+        switch (bar) {
+        case Bar::CreateProgress: return "CreateProgress";
+        case Bar::RenderProgress: return "RenderProgress";
+        case Bar::Quality: return "Quality";
+        case Bar::Zoom: return "Zoom";
+        }
+        return "?";
+    }
+
+    void SetBusyCursor(bool value) override
+    {
+        busy = value;
+        steps.push_back(value ? "cursor busy" : "cursor default");
+    }
+    void SetLampVisible(Lamp lamp, bool visible) override
+    {
+        steps.push_back("lamp " + Name(lamp) + (visible ? " on" : " off"));
+    }
+    void RepaintLamp(Lamp lamp) override { steps.push_back("repaint lamp " + Name(lamp)); }
+    void SetBarText(Bar bar, const std::string& text) override
+    {
+        steps.push_back("text " + Name(bar) + " " + text);
+    }
+    void RepaintBar(Bar bar) override { steps.push_back("repaint bar " + Name(bar)); }
+};
+
+// One surface call: its name and its arguments as doubles.
+struct SurfaceCall {
+    std::string op;
+    std::vector<double> args;
+    bool operator==(const SurfaceCall&) const = default;
+};
+
+// Records every successful call, including reads of constants ("Constant" with the id).
+// A call can be made to fail: by its position among all calls (failAt, 0-based), or every
+// call of one name (failOp). A failed call is not recorded; it sets the error code 1282.
+class RecordingSurface : public Surface {
+public:
+    static constexpr int32_t kInvalidOperation = 1282;
+
+    std::vector<SurfaceCall> calls;
+    long failAt = -1;
+    std::string failOp;
+    long failOpAfter = 0;  // with failOp: how many calls of that name succeed first
+    long callCount = 0;
+    int32_t pendingError = 0;
+    bool gridExists = false;
+    bool surfaceExists = false;
+
+    int32_t Constant(SurfaceConstant id) override
+    {
+        Call("Constant", {static_cast<double>(id)});
+        return static_cast<int32_t>(id) * 1000;  // distinct from the id, to see it was read
+    }
+    void FlushDrawing() override { Call("FlushDrawing", {}); }
+    void ShowFrame() override { Call("ShowFrame", {}); }
+    void BeginSetup() override { Call("BeginSetup", {}); }
+    void SetColor(int16_t r, int16_t g, int16_t b, int16_t fourth) override
+    {
+        Call("SetColor", {double(r), double(g), double(b), double(fourth)});
+    }
+    void SetStateValue(int32_t v) override { Call("SetStateValue", {double(v)}); }
+    void SetStatePair(int32_t a, int32_t b) override { Call("SetStatePair", {double(a), double(b)}); }
+    void glClear(int32_t mask) override { Call("glClear", {double(mask)}); }
+    void glLoadIdentity() override { Call("glLoadIdentity", {}); }
+    void gluPerspective(double a, double b, double c, double d) override
+    {
+        Call("gluPerspective", {a, b, c, d});
+    }
+    void glBegin(int32_t mode) override { Call("glBegin", {double(mode)}); }
+    void glEnd() override { Call("glEnd", {}); }
+    void glEnable(int32_t c) override { Call("glEnable", {double(c)}); }
+    void glNewList(int32_t list, int32_t mode) override
+    {
+        Call("glNewList", {double(list), double(mode)});
+        (list == 1 ? surfaceExists : gridExists) = true;
+    }
+    void glEndList() override { Call("glEndList", {}); }
+    void glCallList(int32_t list) override { Call("glCallList", {double(list)}); }
+    void glDeleteLists(int32_t list, int32_t range) override
+    {
+        Call("glDeleteLists", {double(list), double(range)});
+        if (list == 1) {
+            surfaceExists = false;
+        }
+    }
+    bool glIsList(int32_t list) override
+    {
+        Call("glIsList", {double(list)});
+        return list == 1 ? surfaceExists : gridExists;
+    }
+    void glVertex3f(float x, float y, float z) override { Call("glVertex3f", {x, y, z}); }
+    void gluLookAt(float a, float b, float c, float d, float e, float f, float g, float h,
+                   float i) override
+    {
+        Call("gluLookAt", {a, b, c, d, e, f, g, h, i});
+    }
+    std::string gluErrorString(int32_t code) override
+    {
+        return code == 0 ? "no error" : code == kInvalidOperation ? "invalid operation" : "other error";
+    }
+    int32_t glGetError() override
+    {
+        const int32_t code = pendingError;
+        pendingError = 0;
+        return code;
+    }
+
+    std::vector<SurfaceCall> Named(const std::string& op) const
+    {
+        std::vector<SurfaceCall> out;
+        for (const auto& call : calls) {
+            if (call.op == op) {
+                out.push_back(call);
+            }
+        }
+        return out;
+    }
+
+private:
+    long m_opCalls = 0;
+
+    void Call(const std::string& op, std::vector<double> args)
+    {
+        const long index = callCount++;
+        bool fail = index == failAt;
+        if (!failOp.empty() && op == failOp) {
+            fail = fail || m_opCalls++ >= failOpAfter;
+        }
+        if (fail) {
+            pendingError = kInvalidOperation;
+            throw SurfaceError("injected failure of " + op);
+        }
+        calls.push_back({op, std::move(args)});
+    }
+};
+
+// Records what the commands run, and holds a state and feedback of its own.
+class RecordingHost : public CommandHost {
+public:
+    ViewState state;
+    RecordingFeedback feedback;
+    std::vector<std::string> work;  // "field", "surface", "frame", "unload", "lamp CalcMode on"
+    std::function<void()> onCreate;  // optional real field creation
+
+    ViewState& State() override { return state; }
+    StatusFeedback& Feedback() override { return feedback; }
+    void ShowModeLamp(ModeLamp lamp, bool visible) override
+    {
+        work.push_back(std::string("lamp ") + (lamp == ModeLamp::CalcMode ? "CalcMode" : "CodeAltitude") +
+                       (visible ? " on" : " off"));
+    }
+    void CreateFractal() override
+    {
+        work.push_back("field");
+        if (onCreate) {
+            onCreate();
+        }
+    }
+    void CompileSurface() override { work.push_back("surface"); }
+    void GL_Render() override { work.push_back("frame"); }
+    void Unload() override { work.push_back("unload"); }
+};

@@ -1,0 +1,233 @@
+#include <QtTest>
+#include <cmath>
+
+#include "commands.h"
+#include "createfractal.h"
+#include "doubles.h"
+#include "navigation.h"
+
+// The panel commands and the overview navigation, on a recording host: arithmetic, limits,
+// wrap rules, lamps and markers, and the work each runs afterwards.
+class TestCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void command_data();
+    void command();
+    void turningWraps();
+    void toggles();
+    void navigation_data();
+    void navigation();
+    void leftThenRightDoesNotRestore();
+    void unboundedZoomStaysUsable();
+};
+
+using Command = void (*)(CommandHost&);
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+enum Field { Quality, Distance, Height, Angle };
+
+double Read(const ViewState& s, int field)
+{
+    switch (field) {
+    case Quality: return s.Quality;
+    case Distance: return s.ViewDistance;
+    case Height: return s.ViewHeight;
+    default: return s.ViewAngle;
+    }
+}
+
+void Write(ViewState& s, int field, double v)
+{
+    switch (field) {
+    case Quality: s.Quality = static_cast<int16_t>(v); break;
+    case Distance: s.ViewDistance = v; break;
+    case Height: s.ViewHeight = v; break;
+    default: s.ViewAngle = v; break;
+    }
+}
+
+} // namespace
+
+void TestCommands::command_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<QString>("marker");  // text of the marker set, "" for none
+    QTest::addColumn<QString>("work");
+
+    QTest::newRow("quality up") << Command(lblQualityPlus_Click) << int(Quality) << 20.0 << 30.0 << " |" << "";
+    QTest::newRow("quality up at 120 stays, n = 10") << Command(lblQualityPlus_Click) << int(Quality) << 120.0 << 120.0 << "          |" << "";
+    QTest::newRow("quality down") << Command(lblQualityMinus_Click) << int(Quality) << 70.0 << 60.0 << "    |" << "";
+    QTest::newRow("quality down at 20 stays, n = 0") << Command(lblQualityMinus_Click) << int(Quality) << 20.0 << 20.0 << "|" << "";
+    QTest::newRow("zoom in") << Command(lblZoomIn_Click) << int(Distance) << 200.0 << 220.0 << " |" << "frame";
+    QTest::newRow("zoom in at 400: clamped, frame all the same") << Command(lblZoomIn_Click) << int(Distance) << 400.0 << 400.0 << "          |" << "frame";
+    QTest::newRow("zoom out") << Command(lblZoomOut_Click) << int(Distance) << 300.0 << 280.0 << "    |" << "frame";
+    QTest::newRow("zoom out at 200 stays") << Command(lblZoomOut_Click) << int(Distance) << 200.0 << 200.0 << "|" << "frame";
+    QTest::newRow("raise") << Command(lblUp_Click) << int(Height) << 100.0 << 105.0 << "" << "frame";
+    QTest::newRow("raise at 200 stays") << Command(lblUp_Click) << int(Height) << 200.0 << 200.0 << "" << "frame";
+    QTest::newRow("lower") << Command(lblDown_Click) << int(Height) << 0.0 << -5.0 << "" << "frame";
+    QTest::newRow("lower at -200 stays") << Command(lblDown_Click) << int(Height) << -200.0 << -200.0 << "" << "frame";
+    QTest::newRow("turn right from 350 gives 360") << Command(lblRotateRight_Click) << int(Angle) << 350.0 << 360.0 << "" << "frame";
+    QTest::newRow("turn right from 360 gives 10") << Command(lblRotateRight_Click) << int(Angle) << 360.0 << 10.0 << "" << "frame";
+    QTest::newRow("turn left from 0 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 0.0 << 350.0 << "" << "frame";
+    QTest::newRow("turn left from 360 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 360.0 << 350.0 << "" << "frame";
+    QTest::newRow("turn left from 10 gives 0") << Command(lblRotateLeft_Click) << int(Angle) << 10.0 << 0.0 << "" << "frame";
+    QTest::newRow("create") << Command(lblCreate_Click) << int(Angle) << 0.0 << 0.0 << "" << "field surface frame";
+    QTest::newRow("render") << Command(lblRender_Click) << int(Angle) << 0.0 << 0.0 << "" << "surface frame";
+    QTest::newRow("exit") << Command(lblExit_Click) << int(Angle) << 0.0 << 0.0 << "" << "unload";
+}
+
+void TestCommands::command()
+{
+    QFETCH(Command, command);
+    QFETCH(int, field);
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QFETCH(QString, marker);
+    QFETCH(QString, work);
+    RecordingHost host;
+    Write(host.state, field, before);
+    command(host);
+    QCOMPARE(Read(host.state, field), after);
+    QStringList done;
+    for (const auto& w : host.work) {
+        done << QString::fromStdString(w);
+    }
+    QCOMPARE(done.join(' '), work);
+    if (marker.isEmpty()) {
+        QVERIFY(host.feedback.steps.empty());
+    } else {
+        const std::string bar = field == Quality ? "Quality" : "Zoom";
+        QCOMPARE(host.feedback.steps, std::vector<std::string>{"text " + bar + " " + marker.toStdString()});
+    }
+}
+
+void TestCommands::turningWraps()
+{
+    RecordingHost host;
+    for (int i = 1; i <= 36; ++i) {
+        lblRotateRight_Click(host);
+        QCOMPARE(host.state.ViewAngle, 10.0 * i);
+    }
+    lblRotateRight_Click(host);
+    QCOMPARE(host.state.ViewAngle, 10.0);
+    host.state.ViewAngle = 0;
+    for (int i = 1; i <= 36; ++i) {
+        lblRotateLeft_Click(host);
+        QCOMPARE(host.state.ViewAngle, 360.0 - 10.0 * i);
+    }
+    QCOMPARE(host.work.size(), std::size_t(73));  // a frame every time
+}
+
+void TestCommands::toggles()
+{
+    RecordingHost host;
+    lblCalcMode_Click(host);
+    QCOMPARE(host.state.LinearMode, int16_t(-1));
+    lblCalcMode_Click(host);
+    QCOMPARE(host.state.LinearMode, int16_t(0));
+    lblCodeAltitude_Click(host);
+    QCOMPARE(host.state.Elevated, int16_t(-1));
+    host.state.Elevated = 1;  // any non-zero value reads as True; the toggle inverts all bits
+    lblCodeAltitude_Click(host);
+    QCOMPARE(host.state.Elevated, int16_t(-2));
+    const std::vector<std::string> expected{"lamp CalcMode on", "lamp CalcMode off", "lamp CodeAltitude on",
+                                            "lamp CodeAltitude on"};
+    QCOMPARE(host.work, expected);  // no field, surface or frame
+}
+
+void TestCommands::navigation_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("reMin");
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("side");  // 0: nothing happens
+
+    const double d = 4.0 / 151;
+    QTest::newRow("left at the centre") << 1 << 550.0 << 198.0 << -0.98675 << -0.98675 << 2.0;
+    QTest::newRow("right at the centre") << 2 << 550.0 << 198.0 << -3.98675 << -3.98675 << 8.0;
+    QTest::newRow("left at (581, 198): inside") << 1 << 581.0 << 198.0 << -2 + 69 * 2 * d - 1 << -0.98675 << 2.0;
+    QTest::newRow("left at (530, 180)") << 1 << 530.0 << 180.0 << -2 + 18 * 2 * d - 1 << -2 + 20 * 2 * d - 1 << 2.0;
+    QTest::newRow("left at (582, 198): exactly 32 away") << 1 << 582.0 << 198.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("right at (550, 230): exactly 32 away") << 2 << 550.0 << 230.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("middle button inside") << 4 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("no button inside") << 0 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("left on the background") << 1 << 300.0 << 10.0 << -2.0 << -2.0 << 0.0;
+}
+
+void TestCommands::navigation()
+{
+    QFETCH(int, button);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, side);
+    RecordingHost host;
+    Form_MouseDown(host, static_cast<int16_t>(button), 0, static_cast<float>(x), static_cast<float>(y));
+    const ViewState& s = host.state;
+    QVERIFY2(std::fabs(s.ReMin - reMin) < 1e-5, qPrintable(QString::number(s.ReMin, 'g', 12)));
+    QVERIFY2(std::fabs(s.ImMin - imMin) < 1e-5, qPrintable(QString::number(s.ImMin, 'g', 12)));
+    if (side == 0.0) {
+        QCOMPARE(s.ReMax, 2.0);
+        QCOMPARE(s.ImMax, 2.0);
+        QVERIFY(host.work.empty());
+    } else {
+        QCOMPARE(s.ReMax, s.ReMin + side);
+        QCOMPARE(s.ImMax, s.ImMin + side);
+        QCOMPARE(host.work, (std::vector<std::string>{"field", "surface", "frame"}));
+    }
+}
+
+void TestCommands::leftThenRightDoesNotRestore()
+{
+    RecordingHost host;
+    host.state.ImMax = 99;  // whatever ImMax held, the new window is square
+    Form_MouseDown(host, 1, 0, 550, 198);
+    QCOMPARE(host.state.ImMax - host.state.ImMin, 2.0);
+    Form_MouseDown(host, 2, 0, 550, 198);
+    QVERIFY(std::fabs(host.state.ReMin - -1.98013) < 1e-5);
+    QVERIFY(std::fabs(host.state.ReMax - 2.01987) < 1e-5);
+    QVERIFY(std::fabs(host.state.ImMin - -1.98013) < 1e-5);
+    QVERIFY(std::fabs(host.state.ImMax - 2.01987) < 1e-5);
+}
+
+void TestCommands::unboundedZoomStaysUsable()
+{
+    RecordingHost host;
+    host.state.Quality = 40;
+    host.onCreate = [&host] { CreateFractal(host.state, host.feedback); };
+    auto heightsInRange = [&host] {
+        for (int32_t h : host.state.HeightField.cells) {
+            if (h < 0 || h > 255) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Sixty steps in shrink the window below the spacing of doubles: it collapses to a point.
+    for (int i = 0; i < 60; ++i) {
+        Form_MouseDown(host, 1, 0, 541, 203);
+    }
+    QCOMPARE(host.state.ReMax - host.state.ReMin, 0.0);
+    QVERIFY(heightsInRange());
+    // From the default window, 1,100 steps out overflow the bounds to infinity, then NaN.
+    host.state = ViewState{};
+    host.state.Quality = 40;
+    for (int i = 0; i < 1100; ++i) {
+        Form_MouseDown(host, 2, 0, 560, 190);
+    }
+    QVERIFY(std::isnan(host.state.ReMin) && std::isnan(host.state.ReMax));
+    QVERIFY(heightsInRange());
+    QCOMPARE(host.work.size(), std::size_t(3 * 1160));
+}
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "tst_commands.moc"
