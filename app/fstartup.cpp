@@ -20,6 +20,7 @@ fStartup::fStartup(QWidget* parent)
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(kSplashMilliseconds);
     tmrTimer.setSingleShot(true);
+    tmrTimer.setTimerType(Qt::PreciseTimer);
     connect(&tmrTimer, &QTimer::timeout, this, &fStartup::tmrTimer_Timer);
     tmrTimer.start();  // counts from the moment the window is loaded
 }

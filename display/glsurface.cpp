@@ -268,21 +268,3 @@ int32_t GlSurface::glGetError()
     m_lastError = GL_NO_ERROR;
     return code;
 }
-
-QImage GlSurface::GrabFrame()
-{
-    if (!m_context) {
-        return {};
-    }
-    MakeCurrent();
-    const qreal ratio = devicePixelRatio();
-    const int w = static_cast<int>(width() * ratio);
-    const int h = static_cast<int>(height() * ratio);
-    QImage image(w, h, QImage::Format_RGBA8888);
-    ::glReadBuffer(GL_FRONT);
-    ::glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    ::glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    ::glReadBuffer(GL_BACK);
-    ::glGetError();
-    return image.mirrored();  // OpenGL's rows run bottom-up
-}

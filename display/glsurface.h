@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWindow>
 #include <memory>
 
@@ -37,9 +36,6 @@ public:
 
     // Whether this machine can give the program an OpenGL context at all.
     static bool OpenGLAvailable();
-
-    // The pixels of the last frame shown, read back from the front buffer.
-    QImage GrabFrame();
 
     int32_t Constant(SurfaceConstant id) override;
     void FlushDrawing() override;

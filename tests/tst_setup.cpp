@@ -32,7 +32,12 @@ std::vector<std::string> Ops(const std::vector<SurfaceCall>& calls)
 {
     std::vector<std::string> ops;
     for (const auto& call : calls) {
-        ops.push_back(call.op + (call.op == "Constant" ? " " + std::to_string(int(call.args[0])) : ""));
+        std::string op = call.op;
+        if (op == "Constant") {
+            op += ' ';
+            op += std::to_string(static_cast<int>(call.args[0]));
+        }
+        ops.push_back(op);
     }
     return ops;
 }

@@ -1,1 +1,382 @@
-int main(){return 0;}
+#include <GL/gl.h>
+#include <QtTest>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "createfractal.h"
+#include "fstartup.h"
+#include "fveltrano.h"
+#include "glsurface.h"
+#include "hotarea.h"
+#include "lampwidget.h"
+#include "terrain.h"
+
+// The real main window under X: its controls, its start state, the feedback on screen, the
+// 3D view's pixels, the overview map, and real clicks on the hot areas and the disc.
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controls_data();
+    void controls();
+    void startState();
+    void busyCursorDoesNotStack();
+    void firstFrameShowsTheLandscape();
+    void depthTestHidesTheGridBeneath();
+    void elevatedDiffersFromFlat();
+    void overviewMapShowsTheFieldAndSurvivesRepaint();
+    void hotAreaClicks();
+    void discClicks();
+    void backgroundPressChangesNothing();
+    void failingFrameShowsOneErrorBox();
+    void splashClosesOnClick();
+    void splashClosesAfterFiveSeconds();
+    void mainWindowHiddenDuringSplash();
+
+private:
+    QImage Frame() { return Screen().copy(100, 20, 400, 400); }  // the 3D view as shown
+    QImage Screen() { return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+    fVeltrano* m_window = nullptr;
+};
+
+void TestWindow::initTestCase()
+{
+    m_window = new fVeltrano(nullptr);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The first cycle runs once the surface is ready: the field is filled by then.
+    QTRY_VERIFY(m_window->State().HeightField(0, 0) == 255);
+    QTest::qWait(100);
+}
+
+void TestWindow::cleanupTestCase()
+{
+    delete m_window;
+}
+
+void TestWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("GL") << "GL" << QRect(100, 20, 400, 400) << "";
+    QTest::newRow("lblExit") << "lblExit" << QRect(1, 0, 17, 19) << "";
+    QTest::newRow("lblCalcMode") << "lblCalcMode" << QRect(549, 291, 39, 37) << "Toggles calculation mode (linear or logarithmic)";
+    QTest::newRow("lblCodeAltitude") << "lblCodeAltitude" << QRect(512, 250, 39, 37) << "Toggles value mapping (flat or elevated)";
+    QTest::newRow("lblQualityPlus") << "lblQualityPlus" << QRect(576, 342, 12, 26) << "Increases fractal recursion depth";
+    QTest::newRow("lblQualityMinus") << "lblQualityMinus" << QRect(513, 341, 12, 26) << "Decreases fractal recursion depth";
+    QTest::newRow("lblQuality") << "lblQuality" << QRect(528, 345, 46, 20) << "";
+    QTest::newRow("shpCalcMode") << "shpCalcMode" << QRect(537, 320, 9, 10) << "";
+    QTest::newRow("shpCodeAltitude") << "shpCodeAltitude" << QRect(555, 250, 9, 10) << "";
+    QTest::newRow("lblZoomIn") << "lblZoomIn" << QRect(75, 343, 12, 26) << "Increase display zoom factor";
+    QTest::newRow("lblZoomOut") << "lblZoomOut" << QRect(13, 341, 12, 26) << "Decrease display zoom factor";
+    QTest::newRow("lblZoom") << "lblZoom" << QRect(27, 346, 46, 20) << "";
+    QTest::newRow("shpCreate") << "shpCreate" << QRect(580, 14, 9, 12) << "";
+    QTest::newRow("shpRender") << "shpRender" << QRect(80, 15, 9, 10) << "";
+    QTest::newRow("lblCreateProgress") << "lblCreateProgress" << QRect(513, 405, 79, 20) << "Creation progress";
+    QTest::newRow("lblRenderProgress") << "lblRenderProgress" << QRect(12, 405, 79, 20) << "Rendering progress";
+    QTest::newRow("lblDown") << "lblDown" << QRect(22, 294, 56, 30) << "Lower display point of view";
+    QTest::newRow("lblUp") << "lblUp" << QRect(21, 257, 56, 30) << "Raise display point of view";
+    QTest::newRow("lblRotateRight") << "lblRotateRight" << QRect(53, 171, 31, 57) << "Turn right display point of view";
+    QTest::newRow("lblRotateLeft") << "lblRotateLeft" << QRect(14, 171, 31, 57) << "Turn left display point of view";
+    QTest::newRow("lblCreate") << "lblCreate" << QRect(523, 26, 56, 57) << "Create and render fractal";
+    QTest::newRow("lblRender") << "lblRender" << QRect(22, 26, 56, 57) << "Render display";
+}
+
+void TestWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, toolTip);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->toolTip(), toolTip);
+    // No control lies over the overview disc.
+    QVERIFY(!control->geometry().intersects(QRect(518, 166, 64, 64)));
+}
+
+void TestWindow::startState()
+{
+    const fVeltrano& w = *m_window;
+    QCOMPARE(w.size(), QSize(600, 440));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    const QRect screen = w.screen()->geometry();
+    QCOMPARE(w.geometry().center(), screen.center());
+    QCOMPARE(w.lblQuality->text(), QString("|"));
+    QCOMPARE(w.lblZoom->text(), QString("|"));
+    QCOMPARE(w.lblCreateProgress->text(), QString());
+    QCOMPARE(w.lblRenderProgress->text(), QString());
+    for (const LampWidget* lamp : {w.shpCalcMode, w.shpCodeAltitude, w.shpCreate, w.shpRender}) {
+        QVERIFY(lamp->isHidden());
+    }
+    QVERIFY(!w.BusyCursorSet());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    const ViewState& s = m_window->State();
+    QCOMPARE(s.ViewAngle, 0.0);
+    QCOMPARE(s.ViewHeight, 100.0);
+    QCOMPARE(s.EyeX, 200.0);
+    QCOMPARE(s.EyeY, 0.0);
+    QCOMPARE(s.ViewDistance, 200.0);
+    QCOMPARE(s.Elevated, int16_t(0));
+    QCOMPARE(s.ReMin, -2.0);
+    QCOMPARE(s.ImMin, -2.0);
+    QCOMPARE(s.ReMax, 2.0);
+    QCOMPARE(s.ImMax, 2.0);
+    QCOMPARE(s.Quality, int16_t(20));
+    QCOMPARE(s.LinearMode, int16_t(0));
+    QCOMPARE(w.lblQuality->font().pixelSize(), 13);
+    QVERIFY(w.lblQuality->font().bold());
+    QVERIFY(!w.lblCreateProgress->font().bold());
+    QCOMPARE(w.lblQuality->palette().color(QPalette::WindowText), QColor(0, 192, 192));
+}
+
+void TestWindow::busyCursorDoesNotStack()
+{
+    m_window->BeginBusy(Lamp::Create);
+    m_window->BeginBusy(Lamp::Create);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QVERIFY(m_window->shpCreate->isVisible());
+    m_window->EndBusy(Lamp::Create);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(m_window->shpCreate->isHidden());
+    m_window->EndBusy(Lamp::Create);  // already out: nothing else happens
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestWindow::firstFrameShowsTheLandscape()
+{
+    const QImage frame = Frame();
+    QCOMPARE(frame.size(), QSize(400, 400));
+    QCOMPARE(frame.pixelColor(200, 3), QColor(Qt::black));  // sky above the horizon
+    // The far grid shows grey between the horizon and the terrain; the flat terrain near the
+    // eye shows the palette: escaped points (255) and the set itself (0).
+    int grey = 0, orange = 0, blue = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            grey += c == QColor(120, 120, 120);
+            orange += c == QColor(255, 128, 0);
+            blue += c == QColor(0, 20, 255);
+        }
+    }
+    QVERIFY2(grey > 200 && orange > 20000 && blue > 5000,
+             qPrintable(QStringLiteral("grey %1 orange %2 blue %3").arg(grey).arg(orange).arg(blue)));
+    // What the user sees on screen is that frame.
+    const QImage screen = Screen();
+    QCOMPARE(screen.pixelColor(100 + 200, 20 + 390), frame.pixelColor(200, 390));
+}
+
+void TestWindow::depthTestHidesTheGridBeneath()
+{
+    // From below the ground, the grid (z = 0) is nearer than the flat terrain (z = 1) and
+    // shows over it although it is drawn first.
+    ViewState& s = m_window->State();
+    s.ViewHeight = -200;
+    m_window->GL_Render();
+    const QImage below = Frame();
+    int greyOverTerrain = 0;
+    for (int y = 200; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            greyOverTerrain += below.pixelColor(x, y) == QColor(120, 120, 120);
+        }
+    }
+    s.ViewHeight = 100;
+    m_window->GL_Render();
+    QVERIFY2(greyOverTerrain > 100, qPrintable(QString::number(greyOverTerrain)));
+}
+
+void TestWindow::elevatedDiffersFromFlat()
+{
+    const QImage flat = Frame();
+    QTest::mouseClick(m_window->lblCodeAltitude, Qt::LeftButton);
+    QVERIFY(m_window->shpCodeAltitude->isVisible());
+    QCOMPARE(Frame(), flat);  // the toggle alone redraws nothing
+    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    const QImage elevated = Frame();
+    QVERIFY(elevated != flat);
+    QTest::mouseClick(m_window->lblCodeAltitude, Qt::LeftButton);
+    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    QCOMPARE(Frame(), flat);
+    QVERIFY(m_window->shpCodeAltitude->isHidden());
+}
+
+void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
+{
+    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    const ViewState& s = m_window->State();
+    const double step = (s.ReMax - s.ReMin) / 151;
+    auto expectedAt = [&](int x, int y) {
+        const int k = 2 * (x - 512) + 1, j = 2 * (y - 160) + 1;
+        const int h = RoundHalfEven(EscapeValue(s.ReMin + k * step, s.ImMin + j * step, s.Quality, s.LinearMode));
+        return QColor(0, 0, h);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage screen = Screen();
+        int checked = 0;
+        for (int y = 160; y < 235; ++y) {
+            for (int x = 512; x < 587; ++x) {
+                const double dx = 550 - x, dy = 198 - y;
+                if (std::sqrt(dx * dx + dy * dy) < 32) {
+                    QCOMPARE(screen.pixelColor(x, y), expectedAt(x, y));
+                    ++checked;
+                }
+            }
+        }
+        QCOMPARE(checked, 3205);
+        m_window->repaint();  // a repaint of the whole window keeps the map
+    }
+}
+
+void TestWindow::hotAreaClicks()
+{
+    fVeltrano& w = *m_window;
+    ViewState& s = w.State();
+    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
+    QCOMPARE(s.Quality, int16_t(30));
+    QCOMPARE(w.lblQuality->text(), QString(" |"));
+    QTest::mouseClick(w.lblQualityMinus, Qt::LeftButton);
+    QTest::mouseClick(w.lblQualityMinus, Qt::LeftButton);
+    QCOMPARE(s.Quality, int16_t(20));
+    QCOMPARE(w.lblQuality->text(), QString("|"));
+    QTest::mouseClick(w.lblZoomIn, Qt::LeftButton);
+    QCOMPARE(s.ViewDistance, 220.0);
+    QCOMPARE(w.lblZoom->text(), QString(" |"));
+    QCOMPARE(s.EyeX, 220.0);  // a frame was drawn
+    QTest::mouseClick(w.lblZoomOut, Qt::LeftButton);
+    QTest::mouseClick(w.lblRotateRight, Qt::LeftButton);
+    QCOMPARE(s.ViewAngle, 10.0);
+    QCOMPARE(s.EyeX, 196.0);
+    QCOMPARE(s.EyeY, 34.0);
+    QTest::mouseClick(w.lblRotateLeft, Qt::LeftButton);
+    QTest::mouseClick(w.lblRotateLeft, Qt::LeftButton);
+    QCOMPARE(s.ViewAngle, 350.0);
+    QTest::mouseClick(w.lblRotateRight, Qt::LeftButton);
+    QCOMPARE(s.ViewAngle, 360.0);  // right from 350 gives 360, not 0
+    QTest::mouseClick(w.lblUp, Qt::LeftButton);
+    QCOMPARE(s.ViewHeight, 105.0);
+    QTest::mouseClick(w.lblDown, Qt::LeftButton);
+    QCOMPARE(s.ViewHeight, 100.0);
+    QTest::mouseClick(w.lblRotateRight, Qt::RightButton);  // only the left button clicks
+    QCOMPARE(s.ViewAngle, 360.0);
+    s.ViewAngle = 0;
+
+    // Calculation mode and quality show only after a create.
+    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QVERIFY(w.shpCalcMode->isVisible());
+    QCOMPARE(s.HeightField(0, 0), 255);
+    QTest::mouseClick(w.lblRender, Qt::LeftButton);
+    QCOMPARE(s.HeightField(0, 0), 255);
+    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+    QCOMPARE(s.HeightField(0, 0), 74);
+    QCOMPARE(w.lblCreateProgress->text(), QString());
+    QCOMPARE(w.lblRenderProgress->text(), QString());
+    QVERIFY(w.shpCreate->isHidden() && w.shpRender->isHidden());
+    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QVERIFY(w.shpCalcMode->isHidden());
+    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+    QCOMPARE(s.HeightField(0, 0), 255);
+}
+
+void TestWindow::discClicks()
+{
+    fVeltrano& w = *m_window;
+    ViewState& s = w.State();
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(550, 198));
+    QVERIFY(std::fabs(s.ReMin - -0.98675) < 1e-5 && std::fabs(s.ImMax - 1.01325) < 1e-5);
+    const double step = (s.ReMax - s.ReMin) / 151;
+    QCOMPARE(s.HeightField(10, 20), RoundHalfEven(EscapeValue(s.ReMin + 10 * step, s.ImMin + 20 * step, 20, 0)));
+    QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(550, 198));
+    QVERIFY(std::fabs(s.ReMin - -1.98013) < 1e-5 && std::fabs(s.ReMax - 2.01987) < 1e-5);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(582, 198));  // exactly 32 away
+    QVERIFY(std::fabs(s.ReMin - -1.98013) < 1e-5);
+    s.ReMin = s.ImMin = -2;
+    s.ReMax = s.ImMax = 2;
+    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+}
+
+void TestWindow::backgroundPressChangesNothing()
+{
+    const ViewState before = m_window->State();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(300, 432));
+    QTest::mouseClick(m_window, Qt::RightButton, {}, QPoint(45, 380));
+    const ViewState& after = m_window->State();
+    QVERIFY(after.HeightField.cells == before.HeightField.cells);
+    QCOMPARE(after.ReMin, before.ReMin);
+    QCOMPARE(after.ViewAngle, before.ViewAngle);
+}
+
+void TestWindow::failingFrameShowsOneErrorBox()
+{
+    QStringList seen;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen << box->windowTitle() + " / " + box->text() + " / " + QString::number(box->icon());
+            // A frame that fails while the box is open must not open a second box.
+            m_window->State().ViewAngle = 40;
+            ::glEnable(0x7fff);
+            m_window->GL_Render();
+            box->accept();
+        }
+    });
+    closer.start();
+    m_window->Surface().BeginSetup();  // the context is current
+    ::glEnable(0x7fff);  // leaves GL_INVALID_ENUM for the next check
+    m_window->GL_Render();
+    closer.stop();
+    QCOMPARE(seen, QStringList{"GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical)});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(m_window->shpRender->isHidden());
+    m_window->State().ViewAngle = 0;
+    m_window->GL_Render();  // the program goes on drawing
+    QCOMPARE(m_window->State().EyeX, 200.0);
+}
+
+void TestWindow::splashClosesOnClick()
+{
+    fStartup splash;
+    QCOMPARE(splash.size(), QSize(200, 150));
+    QCOMPARE(splash.tmrTimer.interval(), 5000);
+    QVERIFY(splash.tmrTimer.isActive());
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QCOMPARE(splash.geometry().center(), splash.screen()->geometry().center());
+    QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(20, 130));
+    QVERIFY(!splash.isVisible());
+    QVERIFY(!splash.tmrTimer.isActive());
+}
+
+void TestWindow::splashClosesAfterFiveSeconds()
+{
+    QElapsedTimer clock;
+    clock.start();
+    fStartup::ShowModal();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 4900 && elapsed < 7000, qPrintable(QString::number(elapsed)));
+}
+
+void TestWindow::mainWindowHiddenDuringSplash()
+{
+    bool anyWindowShown = true;
+    fVeltrano second([&] {
+        anyWindowShown = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != m_window && top->isVisible()) {
+                anyWindowShown = true;
+            }
+        }
+    });
+    QVERIFY(!anyWindowShown);
+    QVERIFY(!second.isVisible());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
