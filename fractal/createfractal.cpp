@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "logheight.h"
+
 void CreateFractal(ViewState& state, StatusFeedback& feedback, EscapeKernel kernel)
 {
     // Rows are computed in blocks of six: each block starts with the row whose progress
@@ -32,8 +34,10 @@ void CreateFractal(ViewState& state, StatusFeedback& feedback, EscapeKernel kern
         point = 0;
         for (int y = firstRow; y < firstRow + rows; ++y) {
             for (int x = 0; x < kSamples; ++x, ++point) {
+                // The logarithmic rule does not depend on Quality: a table gives its heights.
                 state.HeightField(x, y) =
-                    RoundHalfEven(MapHeight(escapes[point], quality, linearMode));
+                    linearMode != 0 ? RoundHalfEven(MapHeight(escapes[point], quality, linearMode))
+                                    : LogHeight(escapes[point].magnitude);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "escapevalue.h"
+#include "logheight.h"
 
 // Heights of single points, against the figures worked out by hand for the escape-time rule.
 class TestEscapeValue : public QObject {
@@ -17,6 +18,7 @@ private slots:
     void neverOutsideRange();
     void roundHalfEven_data();
     void roundHalfEven();
+    void logHeightTableMatchesTheLogarithm();
 };
 
 constexpr int16_t kLinear = -1;
@@ -144,6 +146,28 @@ void TestEscapeValue::roundHalfEven()
     QFETCH(double, value);
     QFETCH(int, rounded);
     QCOMPARE(RoundHalfEven(value), rounded);
+}
+
+void TestEscapeValue::logHeightTableMatchesTheLogarithm()
+{
+    auto reference = [](double m) { return RoundHalfEven(MapHeight({0, m}, 20, 0)); };
+    // Both sides of every threshold, and special values.
+    for (int k = 1; k <= 255; ++k) {
+        const double t = LogThreshold(k);
+        for (double m : {t, std::nextafter(t, 0.0), std::nextafter(t, HUGE_VAL), t * 1.001, t * 0.999}) {
+            QCOMPARE(LogHeight(m), reference(m));
+        }
+        QCOMPARE(LogHeight(t), k == 255 ? 255 : reference(t));
+        QVERIFY(LogHeight(std::nextafter(t, 0.0)) == k - 1);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double m : {0.0, -0.0, 1e-300, 0.2421, 1.0, 10000.0, 3347240.0, 1e300, HUGE_VAL, nan}) {
+        QCOMPARE(LogHeight(m), reference(m));
+    }
+    // A sweep over many magnitudes.
+    for (double m = 1e-3; m < 1e7; m *= 1.000123) {
+        QCOMPARE(LogHeight(m), reference(m));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEscapeValue)
