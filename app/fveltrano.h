@@ -34,7 +34,6 @@ public:
     ~fVeltrano() override;
 
     GlSurface& Surface() { return *m_surface; }
-    QImage OverviewLayer() const { return m_overview; }
     bool BusyCursorSet() const { return m_busyCursor; }
 
     // StatusFeedback

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -20,15 +22,6 @@
 namespace {
 
 fVeltrano* window = nullptr;
-
-class NullFeedback : public StatusFeedback {
-public:
-    void SetBusyCursor(bool) override {}
-    void SetLampVisible(Lamp, bool) override {}
-    void RepaintLamp(Lamp) override {}
-    void SetBarText(Bar, const std::string&) override {}
-    void RepaintBar(Bar) override {}
-};
 
 void CompileSurfaceBench(benchmark::State& run)
 {
@@ -69,18 +62,6 @@ void QuietCreateCycle(benchmark::State& run)
     }
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(CompileSurfaceBench)->Unit(benchmark::kMillisecond);
@@ -101,7 +82,7 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double cycle = reporter.seconds["CreateCycle"];
     const double quiet = reporter.seconds["QuietCreateCycle"];

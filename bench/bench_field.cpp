@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,15 +14,6 @@
 #include "createfractal.h"
 
 namespace {
-
-class NullFeedback : public StatusFeedback {
-public:
-    void SetBusyCursor(bool) override {}
-    void SetLampVisible(Lamp, bool) override {}
-    void RepaintLamp(Lamp) override {}
-    void SetBarText(Bar, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void RepaintBar(Bar) override {}
-};
 
 ViewState Window(bool inside)
 {
@@ -78,18 +71,6 @@ void Mapping(benchmark::State& run, int16_t linearMode)
     }
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK_CAPTURE(Field, default_scalar, false, false)->Unit(benchmark::kMillisecond);
@@ -106,7 +87,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* name) {
         const std::string base = std::string("Field/") + name;

@@ -1,0 +1,34 @@
+#pragma once
+
+// Pieces shared by the benchmark programs.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "statusfeedback.h"
+
+// Feedback that shows nothing: the cost of the computation alone.
+class NullFeedback : public StatusFeedback {
+public:
+    void SetBusyCursor(bool) override {}
+    void SetLampVisible(Lamp, bool) override {}
+    void RepaintLamp(Lamp) override {}
+    void SetBarText(Bar, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void RepaintBar(Bar) override {}
+};
+
+// The console report, also keeping each benchmark's real time for the closing ratios.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
