@@ -1,6 +1,7 @@
-// Field creation at Quality 120 with the scalar reference and with the shipped kernel, on the
-// default window and on a window wholly inside the set; also the parts of a creation (the
-// iteration alone, the height mapping with its logarithm, the progress updates).
+// Field creation at Quality 120 with the scalar reference (the plain loops, a logarithm per
+// point) and with the shipped kernel, on the default window and on a window wholly inside the
+// set; also the parts of a creation: the iteration alone per kernel, the height mapping per
+// kernel, and the progress updates.
 // The last line printed is: field speedup vs scalar: default N.Nx, inside N.Nx
 
 #include <benchmark/benchmark.h>
@@ -32,59 +33,81 @@ void Field(benchmark::State& run, bool inside, bool shipped)
 {
     ViewState state = Window(inside);
     NullFeedback feedback;
-    const EscapeKernel kernel = shipped ? BestKernel() : ScalarKernel();
+    const FieldKernel& kernel = shipped ? BestKernel() : ScalarKernel();
     for (auto _ : run) {
         CreateFractal(state, feedback, kernel);
         benchmark::DoNotOptimize(state.HeightField.cells.data());
     }
 }
 
-// The iteration alone, per kernel, on the inside window (every point runs 120 passes).
-void Kernel(benchmark::State& run, EscapeKernel kernel)
+// The iteration alone, per kernel, on the default window and on the inside window.
+void Iteration(benchmark::State& run, FieldKernel kernel, bool inside)
 {
+    const ViewState state = Window(inside);
+    const double step = (state.ReMax - state.ReMin) / 151;
     std::vector<double> re, im;
     for (int y = 0; y <= 150; ++y) {
         for (int x = 0; x <= 150; ++x) {
-            re.push_back(-0.105 + x * (0.01 / 151));
-            im.push_back(0.095 + y * (0.01 / 151));
+            re.push_back(state.ReMin + x * step);
+            im.push_back(state.ImMin + y * step);
         }
     }
-    std::vector<Escape> out(re.size());
+    std::vector<double> passes(re.size()), magnitude(re.size());
+    AllAtOnce blocks;
     for (auto _ : run) {
-        kernel(re.data(), im.data(), re.size(), 120, out.data());
-        benchmark::DoNotOptimize(out.data());
+        kernel.iterate(re.data(), im.data(), re.size(), 120, passes.data(), magnitude.data(), blocks);
+        benchmark::DoNotOptimize(passes.data());
     }
 }
 
-void Mapping(benchmark::State& run, int16_t linearMode)
+// The heights of 22,801 outcomes of the default window, per kernel and mapping.
+void Heights(benchmark::State& run, FieldKernel kernel, int16_t linearMode)
 {
-    std::vector<Escape> escapes(151 * 151);
-    for (std::size_t i = 0; i < escapes.size(); ++i) {
-        escapes[i] = {static_cast<double>(i % 120 + 1), 10000.0 + static_cast<double>(i)};
+    std::vector<double> passes(151 * 151), magnitude(151 * 151);
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        passes[i] = static_cast<double>(i % 120 + 1);
+        magnitude[i] = 1e4 * (1.0 + static_cast<double>(i % 977));
     }
+    std::vector<int32_t> heights(passes.size());
     for (auto _ : run) {
-        int32_t sum = 0;
-        for (const Escape& e : escapes) {
-            sum += RoundHalfEven(MapHeight(e, 120, linearMode));
+        kernel.heights(passes.data(), magnitude.data(), passes.size(), 120, linearMode, heights.data());
+        benchmark::DoNotOptimize(heights.data());
+    }
+}
+
+// The 26 progress updates and the clear of one field, to a feedback that does nothing.
+void Progress(benchmark::State& run)
+{
+    NullFeedback feedback;
+    for (auto _ : run) {
+        feedback.BeginBusy(Lamp::Create);
+        for (int n = 0; n <= 25; ++n) {
+            feedback.ShowProgress(Bar::CreateProgress, n);
         }
-        benchmark::DoNotOptimize(sum);
+        feedback.EndBusy(Lamp::Create);
+        feedback.ClearProgress(Bar::CreateProgress);
     }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(Field, default_scalar, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Field, default_shipped, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Field, inside_scalar, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Field, inside_shipped, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Mapping, log_22801_points, int16_t(0))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Mapping, linear_22801_points, int16_t(-1))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Field, default_scalar, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, default_shipped, false, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, inside_scalar, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, inside_shipped, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Progress)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    for (const NamedKernel& kernel : SupportedKernels()) {
-        benchmark::RegisterBenchmark((std::string("Iterate/inside/") + kernel.name).c_str(), Kernel, kernel.kernel)
-            ->Unit(benchmark::kMillisecond);
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        for (bool inside : {false, true}) {
+            const std::string name = std::string("Iteration/") + (inside ? "inside/" : "default/") + kernel.name;
+            benchmark::RegisterBenchmark(name.c_str(), Iteration, kernel, inside)->Unit(benchmark::kMicrosecond);
+        }
+        for (int16_t mode : {int16_t(0), int16_t(-1)}) {
+            const std::string name = std::string("Heights/") + (mode ? "linear/" : "log/") + kernel.name;
+            benchmark::RegisterBenchmark(name.c_str(), Heights, kernel, mode)->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;

@@ -20,14 +20,20 @@ public:
     void RepaintBar(Bar) override {}
 };
 
-// The console report, also keeping each benchmark's real time for the closing ratios.
+// The console report, also keeping each benchmark's real time for the closing ratios: the
+// median of its repetitions where it is repeated.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration) {
+                seconds.try_emplace(name, r.GetAdjustedRealTime());
+            } else if (r.aggregate_name == "median") {
+                seconds[name] = r.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -2,45 +2,79 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
-#include "logheight.h"
+namespace {
 
-void CreateFractal(ViewState& state, StatusFeedback& feedback, EscapeKernel kernel)
+constexpr std::size_t kPoints = std::size_t{kSamples} * kSamples;
+
+// The samples of one field and their outcomes, point x + 151 * y. One field is made at a time
+// per thread, so the buffers are kept rather than allocated for every field.
+struct FieldBuffers {
+    std::array<double, kPoints> re;
+    std::array<double, kPoints> im;
+    std::array<double, kPoints> passes;
+    std::array<double, kPoints> magnitude;
+};
+
+FieldBuffers& Buffers()
 {
-    // Rows are computed in blocks of six: each block starts with the row whose progress
-    // update comes before it, so the bar shows exactly what a row-by-row loop shows.
-    constexpr int kBlockPoints = kRowsPerProgressStep * kSamples;
-    std::array<double, kBlockPoints> re;
-    std::array<double, kBlockPoints> im;
-    std::array<Escape, kBlockPoints> escapes;
+    static thread_local const std::unique_ptr<FieldBuffers> buffers = std::make_unique<FieldBuffers>();
+    return *buffers;
+}
 
-    feedback.BeginBusy(Lamp::Create);
-    const double step = (state.ReMax - state.ReMin) / kSamples;  // both axes
-    const int16_t quality = state.Quality;
-    const int16_t linearMode = state.LinearMode;
+// Stores the heights of each block of six rows as soon as the block is finished, then shows
+// the progress of the next block.
+class StoreRows final : public FinishedBlocks {
+public:
+    StoreRows(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel, const FieldBuffers& buffers)
+        : FinishedBlocks(std::size_t{kRowsPerProgressStep} * kSamples),
+          m_state(state), m_feedback(feedback), m_kernel(kernel), m_buffers(buffers)
+    {
+    }
 
-    for (int firstRow = 0; firstRow < kSamples; firstRow += kRowsPerProgressStep) {
-        feedback.ShowProgress(Bar::CreateProgress, firstRow / kRowsPerProgressStep);
-        const int rows = std::min(kRowsPerProgressStep, kSamples - firstRow);
-        int point = 0;
-        for (int y = firstRow; y < firstRow + rows; ++y) {
-            const double pointIm = state.ImMin + y * step;
-            for (int x = 0; x < kSamples; ++x, ++point) {
-                re[point] = state.ReMin + x * step;
-                im[point] = pointIm;
-            }
+    void Finished(std::size_t block) override
+    {
+        const int firstRow = static_cast<int>(block) * kRowsPerProgressStep;
+        const int endRow = std::min(firstRow + kRowsPerProgressStep, kSamples);
+        for (int y = firstRow; y < endRow; ++y) {
+            const std::size_t first = std::size_t{kSamples} * static_cast<std::size_t>(y);
+            m_kernel.heights(m_buffers.passes.data() + first, m_buffers.magnitude.data() + first, kSamples,
+                             m_state.Quality, m_state.LinearMode, &m_state.HeightField(0, y));
         }
-        kernel(re.data(), im.data(), static_cast<std::size_t>(point), quality, escapes.data());
-        point = 0;
-        for (int y = firstRow; y < firstRow + rows; ++y) {
-            for (int x = 0; x < kSamples; ++x, ++point) {
-                // The logarithmic rule does not depend on Quality: a table gives its heights.
-                state.HeightField(x, y) =
-                    linearMode != 0 ? RoundHalfEven(MapHeight(escapes[point], quality, linearMode))
-                                    : LogHeight(escapes[point].magnitude);
-            }
+        if (endRow < kSamples) {
+            m_feedback.ShowProgress(Bar::CreateProgress, endRow / kRowsPerProgressStep);
         }
     }
+
+private:
+    ViewState& m_state;
+    StatusFeedback& m_feedback;
+    const FieldKernel& m_kernel;
+    const FieldBuffers& m_buffers;
+};
+
+} // namespace
+
+void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel)
+{
+    FieldBuffers& buffers = Buffers();
+    feedback.BeginBusy(Lamp::Create);
+    const double step = (state.ReMax - state.ReMin) / kSamples;  // both axes
+    for (int x = 0; x < kSamples; ++x) {
+        buffers.re[static_cast<std::size_t>(x)] = state.ReMin + x * step;
+    }
+    for (int y = 0; y < kSamples; ++y) {
+        if (y > 0) {  // every row samples the same real parts
+            std::copy_n(buffers.re.begin(), kSamples, buffers.re.begin() + std::ptrdiff_t{kSamples} * y);
+        }
+        std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples, state.ImMin + y * step);
+    }
+
+    feedback.ShowProgress(Bar::CreateProgress, 0);
+    StoreRows rows(state, feedback, kernel, buffers);
+    kernel.iterate(buffers.re.data(), buffers.im.data(), kPoints, state.Quality, buffers.passes.data(),
+                   buffers.magnitude.data(), rows);
 
     feedback.EndBusy(Lamp::Create);
     feedback.ClearProgress(Bar::CreateProgress);

@@ -9,5 +9,6 @@ constexpr int kRowsPerProgressStep = 6; // one progress bar character per six ro
 
 // Samples the view window on the 151 x 151 grid and stores the rounded heights in the
 // HeightField, showing the creation lamp and progress bar meanwhile. The kernel changes only
-// the speed, never a height.
-void CreateFractal(ViewState& state, StatusFeedback& feedback, EscapeKernel kernel = BestKernel());
+// the speed, never a height nor the order of the feedback: the progress update for rows
+// 6k..6k+5 comes after rows 0..6k-1 are stored and before any of them is.
+void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel = BestKernel());

@@ -1,37 +1,85 @@
 #include "fieldkernel.h"
 
+#include "logheight.h"
+
 namespace {
 
 void IterateScalar(const double* re, const double* im, std::size_t count, int16_t quality,
-                   Escape* out)
+                   double* passes, double* magnitude, FinishedBlocks& blocks)
+{
+    const std::size_t blockCount = blocks.BlockCount(count);
+    std::size_t i = 0;
+    for (std::size_t block = 0; block < blockCount; ++block) {
+        for (const std::size_t end = blocks.BlockEnd(block, count); i < end; ++i) {
+            const Escape escape = Iterate(re[i], im[i], quality);
+            passes[i] = escape.passes;
+            magnitude[i] = escape.magnitude;
+        }
+        blocks.Finished(block);
+    }
+}
+
+void HeightsScalar(const double* passes, const double* magnitude, std::size_t count,
+                   int16_t quality, int16_t linearMode, int32_t* heights)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        out[i] = Iterate(re[i], im[i], quality);
+        heights[i] = RoundHalfEven(MapHeight({passes[i], magnitude[i]}, quality, linearMode));
     }
+}
+
+bool HasAvx512()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq");
 }
 
 } // namespace
 
-std::vector<NamedKernel> SupportedKernels()
+void HeightsByTable(const double* passes, const double* magnitude, std::size_t count,
+                    int16_t quality, int16_t linearMode, int32_t* heights)
 {
-    std::vector<NamedKernel> kernels{{"scalar", IterateScalar}, {"sse2", IterateSse2}};
+    if (linearMode != 0) {
+        HeightsScalar(passes, magnitude, count, quality, linearMode, heights);
+        return;
+    }
+    // The logarithmic rule does not depend on Quality or the passes.
+    for (std::size_t i = 0; i < count; ++i) {
+        heights[i] = LogHeight(magnitude[i]);
+    }
+}
+
+void NoPasses(std::size_t count, double* passes, double* magnitude, FinishedBlocks& blocks)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        passes[i] = 0.0;
+        magnitude[i] = 0.0;
+    }
+    for (std::size_t block = 0, n = blocks.BlockCount(count); block < n; ++block) {
+        blocks.Finished(block);
+    }
+}
+
+std::vector<FieldKernel> SupportedKernels()
+{
+    std::vector<FieldKernel> kernels{ScalarKernel(), {"sse2", IterateSse2, HeightsByTable}};
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
-        kernels.push_back({"avx2", IterateAvx2});
+        kernels.push_back({"avx2", IterateAvx2, HeightsByTable});
     }
-    if (__builtin_cpu_supports("avx512f")) {
-        kernels.push_back({"avx512", IterateAvx512});
+    if (HasAvx512()) {
+        kernels.push_back({"avx512", IterateAvx512, HeightsAvx512});
     }
     return kernels;
 }
 
-EscapeKernel ScalarKernel()
+const FieldKernel& ScalarKernel()
 {
-    return IterateScalar;
+    static const FieldKernel scalar{"scalar", IterateScalar, HeightsScalar};
+    return scalar;
 }
 
-EscapeKernel BestKernel()
+const FieldKernel& BestKernel()
 {
-    static const EscapeKernel best = SupportedKernels().back().kernel;
+    static const FieldKernel best = SupportedKernels().back();
     return best;
 }

@@ -2,33 +2,86 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "escapevalue.h"
 
-// Iterates `count` points c = re[i] + im[i]*i and writes each outcome to out[i]. Every kernel
-// gives, for every point, the very bits that Iterate() gives.
-using EscapeKernel = void (*)(const double* re, const double* im, std::size_t count,
-                              int16_t quality, Escape* out);
+// Told when the points of a field are finished, block by block: the points are cut into
+// consecutive blocks of BlockPoints() points (the last may be shorter), and Finished(b) is
+// called once per block, in increasing order, as soon as every outcome of block b is written.
+// A kernel may already be iterating points of later blocks at that time.
+class FinishedBlocks {
+public:
+    explicit FinishedBlocks(std::size_t blockPoints) : m_blockPoints(blockPoints) {}
+    virtual ~FinishedBlocks() = default;
 
-struct NamedKernel {
+    std::size_t BlockPoints() const { return m_blockPoints; }
+    std::size_t BlockCount(std::size_t count) const
+    {
+        return count / m_blockPoints + (count % m_blockPoints != 0 ? 1 : 0);
+    }
+    // One past the last point of block b.
+    std::size_t BlockEnd(std::size_t block, std::size_t count) const
+    {
+        const std::size_t begin = block * m_blockPoints;
+        return m_blockPoints >= count - begin ? count : begin + m_blockPoints;
+    }
+
+    virtual void Finished(std::size_t block) = 0;
+
+private:
+    std::size_t m_blockPoints;
+};
+
+// For callers that only want the outcomes: the whole run is one block, and nobody listens.
+class AllAtOnce final : public FinishedBlocks {
+public:
+    AllAtOnce() : FinishedBlocks(std::numeric_limits<std::size_t>::max()) {}
+    void Finished(std::size_t) override {}
+};
+
+// Iterates `count` points c = re[i] + im[i]*i and writes each outcome to passes[i] and
+// magnitude[i]: for every point, the very bits that Iterate() gives.
+using IterateFunction = void (*)(const double* re, const double* im, std::size_t count,
+                                 int16_t quality, double* passes, double* magnitude,
+                                 FinishedBlocks& blocks);
+
+// Writes the rounded height of `count` outcomes to heights[i]:
+// RoundHalfEven(MapHeight({passes[i], magnitude[i]}, quality, linearMode)), to the bit.
+using HeightsFunction = void (*)(const double* passes, const double* magnitude, std::size_t count,
+                                 int16_t quality, int16_t linearMode, int32_t* heights);
+
+// One way of computing a field: the iteration and the height mapping for one instruction set.
+struct FieldKernel {
     const char* name;
-    EscapeKernel kernel;
+    IterateFunction iterate;
+    HeightsFunction heights;
 };
 
 // The kernels this processor can run, the scalar reference first and the fastest last.
-std::vector<NamedKernel> SupportedKernels();
+std::vector<FieldKernel> SupportedKernels();
 
-// The plain loop over Iterate(): the reference the others are held to.
-EscapeKernel ScalarKernel();
+// The plain loops over Iterate() and MapHeight(): the reference the others are held to.
+const FieldKernel& ScalarKernel();
 
 // The fastest kernel this processor can run; chosen once.
-EscapeKernel BestKernel();
+const FieldKernel& BestKernel();
 
-// The vector kernels, one per instruction set. Call only those the processor supports.
+// The building blocks of the kernels, one per instruction set. Call only those the processor
+// supports.
 void IterateSse2(const double* re, const double* im, std::size_t count, int16_t quality,
-                 Escape* out);
+                 double* passes, double* magnitude, FinishedBlocks& blocks);
 void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
-                 Escape* out);
+                 double* passes, double* magnitude, FinishedBlocks& blocks);
 void IterateAvx512(const double* re, const double* im, std::size_t count, int16_t quality,
-                   Escape* out);
+                   double* passes, double* magnitude, FinishedBlocks& blocks);
+void HeightsAvx512(const double* passes, const double* magnitude, std::size_t count,
+                   int16_t quality, int16_t linearMode, int32_t* heights);
+
+// Heights one point at a time, the logarithmic ones from the threshold table.
+void HeightsByTable(const double* passes, const double* magnitude, std::size_t count,
+                    int16_t quality, int16_t linearMode, int32_t* heights);
+
+// What every kernel does for Quality <= 0 (no pass at all): zero outcomes, every block reported.
+void NoPasses(std::size_t count, double* passes, double* magnitude, FinishedBlocks& blocks);

@@ -1,5 +1,7 @@
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "fieldkernel.h"
 
 namespace {
@@ -24,7 +26,7 @@ struct Avx2 {
 } // namespace
 
 void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
-                 Escape* out)
+                 double* passes, double* magnitude, FinishedBlocks& blocks)
 {
-    IterateLanes<Avx2, 4>(re, im, count, quality, out);
+    IterateLanes<Avx2, 4>(re, im, count, quality, passes, magnitude, blocks);
 }

@@ -5,121 +5,147 @@
 // S provides: V (kLanes doubles), Mask, Set1, Load, Store, Add, Sub, Mul, GreaterEqual,
 // Or, Bits (a lane bit set of a mask).
 //
-// Several vectors are kept in flight to hide the latency of one pass; a lane whose point has
-// finished stores its outcome and takes the next point. Idle lanes iterate c = 0 with
-// n = -inf, which never finishes. Each lane performs exactly the operations of Iterate() in
-// the same order, so the outcome is bit for bit the same.
+// kVectors vectors are kept in flight, in registers, to hide the latency of one pass. All
+// lanes share one pass counter: a lane remembers the pass at which its point started, and the
+// earliest pass at which some point reaches Quality is known, so a pass only tests the
+// bailout. A lane whose point has finished stores its outcome and takes the next point; idle
+// lanes iterate c = 0, which never escapes. Each lane performs exactly the operations of
+// Iterate() in the same order, so the outcome is bit for bit the same.
+
+// Counts the finished points of each block and reports the blocks in order.
+class BlockCounter {
+public:
+    BlockCounter(FinishedBlocks& blocks, std::size_t count)
+        : m_blocks(blocks), m_count(count), m_left(blocks.BlockCount(count))
+    {
+        for (std::size_t b = 0; b < m_left.size(); ++b) {
+            m_left[b] = blocks.BlockEnd(b, count) - b * blocks.BlockPoints();
+        }
+    }
+
+    void Done(std::size_t point)
+    {
+        if (--m_left[point / m_blocks.BlockPoints()] == 0) {
+            while (m_reported < m_left.size() && m_left[m_reported] == 0) {
+                m_blocks.Finished(m_reported++);
+            }
+        }
+    }
+
+private:
+    FinishedBlocks& m_blocks;
+    std::size_t m_count;
+    std::vector<std::size_t> m_left;
+    std::size_t m_reported = 0;
+};
 
 template <class S, int kVectors>
 void IterateLanes(const double* re, const double* im, std::size_t count, int16_t quality,
-                  Escape* out)
+                  double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     if (quality <= 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] = Escape{};
-        }
+        NoPasses(count, passes, magnitude, blocks);
         return;
     }
     constexpr int kLanes = S::kLanes;
     constexpr int kSlots = kLanes * kVectors;
-    constexpr double kIdle = -__builtin_inf();
+    constexpr uint64_t kNever = ~uint64_t{0};
 
+    BlockCounter counter(blocks, count);
     alignas(64) double cr[kSlots];
     alignas(64) double ci[kSlots];
     alignas(64) double x[kSlots];
     alignas(64) double y[kSlots];
     alignas(64) double xx[kSlots];
     alignas(64) double yy[kSlots];
-    alignas(64) double n[kSlots];
     std::size_t point[kSlots];
+    uint64_t start[kSlots];
+    uint64_t deadline[kSlots];  // the pass at which the point has made Quality passes
+    uint64_t pass = 0;
+    uint64_t nextDeadline = kNever;
     std::size_t next = 0;
     std::size_t active = 0;
 
     auto take = [&](int s) {
+        x[s] = y[s] = xx[s] = yy[s] = 0.0;
         if (next < count) {
             point[s] = next;
             cr[s] = re[next];
             ci[s] = im[next];
-            n[s] = 0.0;
+            start[s] = pass;
+            deadline[s] = pass + static_cast<uint64_t>(quality);
+            nextDeadline = std::min(nextDeadline, deadline[s]);
             ++next;
             ++active;
         } else {
-            cr[s] = 0.0;
-            ci[s] = 0.0;
-            n[s] = kIdle;
+            cr[s] = ci[s] = 0.0;
+            deadline[s] = kNever;
         }
-        x[s] = 0.0;
-        y[s] = 0.0;
-        xx[s] = 0.0;
-        yy[s] = 0.0;
     };
     for (int s = 0; s < kSlots; ++s) {
         take(s);
     }
 
-    typename S::V vcr[kVectors], vci[kVectors], vx[kVectors], vy[kVectors], vxx[kVectors],
-        vyy[kVectors], vn[kVectors];
-    auto load = [&](int v) {
-        const int at = v * kLanes;
-        vcr[v] = S::Load(cr + at);
-        vci[v] = S::Load(ci + at);
-        vx[v] = S::Load(x + at);
-        vy[v] = S::Load(y + at);
-        vxx[v] = S::Load(xx + at);
-        vyy[v] = S::Load(yy + at);
-        vn[v] = S::Load(n + at);
-    };
-    auto store = [&](int v) {
-        const int at = v * kLanes;
-        S::Store(x + at, vx[v]);
-        S::Store(y + at, vy[v]);
-        S::Store(xx + at, vxx[v]);
-        S::Store(yy + at, vyy[v]);
-        S::Store(n + at, vn[v]);
-    };
-    for (int v = 0; v < kVectors; ++v) {
-        load(v);
-    }
-
     const typename S::V two = S::Set1(2.0);
-    const typename S::V one = S::Set1(1.0);
     const typename S::V bailout = S::Set1(kBailout);
-    const typename S::V limit = S::Set1(static_cast<double>(quality));
 
     while (active > 0) {
-        typename S::Mask done[kVectors];
-        unsigned any = 0;
+        typename S::V vcr[kVectors], vci[kVectors], vx[kVectors], vy[kVectors], vxx[kVectors],
+            vyy[kVectors];
+#pragma GCC unroll 8
         for (int v = 0; v < kVectors; ++v) {
-            const typename S::V newY = S::Add(S::Mul(S::Mul(two, vx[v]), vy[v]), vci[v]);
-            const typename S::V newX = S::Add(S::Sub(vxx[v], vyy[v]), vcr[v]);
-            vn[v] = S::Add(vn[v], one);
-            vx[v] = newX;
-            vy[v] = newY;
-            vxx[v] = S::Mul(newX, newX);
-            vyy[v] = S::Mul(newY, newY);
-            // Finished: the last pass was made, or the next pass would stop at its head.
-            done[v] = S::Or(S::GreaterEqual(vn[v], limit),
-                            S::GreaterEqual(S::Add(vxx[v], vyy[v]), bailout));
-            any |= S::Bits(done[v]);
+            const int at = v * kLanes;
+            vcr[v] = S::Load(cr + at);
+            vci[v] = S::Load(ci + at);
+            vx[v] = S::Load(x + at);
+            vy[v] = S::Load(y + at);
+            vxx[v] = S::Load(xx + at);
+            vyy[v] = S::Load(yy + at);
         }
-        if (any == 0) {
-            continue;
+        for (;;) {
+            ++pass;
+            unsigned escaped = 0;
+#pragma GCC unroll 8
+            for (int v = 0; v < kVectors; ++v) {
+                const typename S::V newY = S::Add(S::Mul(S::Mul(two, vx[v]), vy[v]), vci[v]);
+                const typename S::V newX = S::Add(S::Sub(vxx[v], vyy[v]), vcr[v]);
+                vx[v] = newX;
+                vy[v] = newY;
+                vxx[v] = S::Mul(newX, newX);
+                vyy[v] = S::Mul(newY, newY);
+                // The next pass would stop at its head.
+                escaped |= S::Bits(S::GreaterEqual(S::Add(vxx[v], vyy[v]), bailout));
+            }
+            if (escaped != 0 || pass == nextDeadline) {
+                break;
+            }
         }
+#pragma GCC unroll 8
         for (int v = 0; v < kVectors; ++v) {
-            unsigned bits = S::Bits(done[v]);
-            if (bits == 0) {
-                continue;
+            const int at = v * kLanes;
+            S::Store(x + at, vx[v]);
+            S::Store(y + at, vy[v]);
+            S::Store(xx + at, vxx[v]);
+            S::Store(yy + at, vyy[v]);
+        }
+        const bool deadlineReached = pass == nextDeadline;
+        if (deadlineReached) {
+            nextDeadline = kNever;
+        }
+        for (int s = 0; s < kSlots; ++s) {
+            if (deadline[s] == kNever) {
+                continue;  // idle
             }
-            store(v);
-            for (int lane = 0; lane < kLanes; ++lane) {
-                if ((bits >> lane) & 1u) {
-                    const int s = v * kLanes + lane;
-                    out[point[s]] = Escape{n[s], xx[s] + yy[s]};
-                    --active;
-                    take(s);
-                }
+            const double m = xx[s] + yy[s];
+            if (m >= kBailout || deadline[s] == pass) {
+                passes[point[s]] = static_cast<double>(pass - start[s]);
+                magnitude[point[s]] = m;
+                --active;
+                counter.Done(point[s]);
+                take(s);
+            } else if (deadlineReached) {
+                nextDeadline = std::min(nextDeadline, deadline[s]);
             }
-            load(v);
         }
     }
 }

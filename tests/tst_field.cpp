@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "createfractal.h"
+#include "logheight.h"
 #include "doubles.h"
 
 // Field creation: the sample grid, the stored heights, the feedback while it runs, bad
@@ -22,6 +23,10 @@ private slots:
     void badWindowsStayInRange();
     void kernelsMatchReference_data();
     void kernelsMatchReference();
+    void kernelHeightsAtEdges();
+    void blocksReportedInOrder_data();
+    void blocksReportedInOrder();
+    void rowsStoredInStepWithProgress();
 };
 
 void TestField::defaultWindowCells_data()
@@ -190,28 +195,214 @@ void TestField::kernelsMatchReference()
     }
     const auto kernels = SupportedKernels();
     QVERIFY(kernels.size() >= 2);
-    std::vector<Escape> expected(re.size()), actual(re.size());
-    for (int quality = 1; quality <= 130; ++quality) {
-        ScalarKernel()(re.data(), im.data(), re.size(), static_cast<int16_t>(quality), expected.data());
-        for (const NamedKernel& kernel : kernels) {
+    const std::size_t size = re.size();
+    std::vector<double> wantPasses(size), wantMagnitude(size), passes(size), magnitude(size);
+    std::vector<int32_t> wantHeights(size), heights(size + 1);
+    AllAtOnce blocks;
+    for (int q = 1; q <= 130; ++q) {
+        const auto quality = static_cast<int16_t>(q);
+        ScalarKernel().iterate(re.data(), im.data(), size, quality, wantPasses.data(), wantMagnitude.data(), blocks);
+        for (const FieldKernel& kernel : kernels) {
             // Odd counts and offsets exercise partly filled vectors.
             for (std::size_t first : {std::size_t{0}, std::size_t{7}}) {
-                const std::size_t count = re.size() - first;
-                kernel.kernel(re.data() + first, im.data() + first, count,
-                              static_cast<int16_t>(quality), actual.data());
+                const std::size_t count = size - first;
+                kernel.iterate(re.data() + first, im.data() + first, count, quality, passes.data(),
+                               magnitude.data(), blocks);
                 for (std::size_t i = 0; i < count; ++i) {
-                    const Escape& want = expected[first + i];
-                    if (std::memcmp(&want, &actual[i], sizeof(Escape)) != 0) {
+                    const std::size_t at = first + i;
+                    if (std::memcmp(&wantPasses[at], &passes[i], sizeof(double)) != 0 ||
+                        std::memcmp(&wantMagnitude[at], &magnitude[i], sizeof(double)) != 0) {
                         QFAIL(qPrintable(QStringLiteral("%1 differs at point %2, Q %3: n %4 vs %5, |z|^2 %6 vs %7")
-                                             .arg(kernel.name).arg(first + i).arg(quality)
-                                             .arg(actual[i].passes).arg(want.passes)
-                                             .arg(actual[i].magnitude, 0, 'a').arg(want.magnitude, 0, 'a')));
+                                             .arg(kernel.name).arg(at).arg(q).arg(passes[i]).arg(wantPasses[at])
+                                             .arg(magnitude[i], 0, 'a').arg(wantMagnitude[at], 0, 'a')));
                     }
+                }
+            }
+            // The heights of both rules, from the reference outcomes.
+            for (int16_t mode : {kFalse16, kTrue16}) {
+                ScalarKernel().heights(wantPasses.data(), wantMagnitude.data(), size, quality, mode, wantHeights.data());
+                for (std::size_t first : {std::size_t{0}, std::size_t{5}}) {
+                    const std::size_t count = size - first;
+                    heights.assign(size + 1, -1);
+                    kernel.heights(wantPasses.data() + first, wantMagnitude.data() + first, count, quality, mode,
+                                   heights.data());
+                    for (std::size_t i = 0; i < count; ++i) {
+                        if (heights[i] != wantHeights[first + i]) {
+                            QFAIL(qPrintable(QStringLiteral("%1 height differs at point %2, Q %3, mode %4: %5 vs %6")
+                                                 .arg(kernel.name).arg(first + i).arg(q).arg(mode)
+                                                 .arg(heights[i]).arg(wantHeights[first + i])));
+                        }
+                    }
+                    QCOMPARE(heights[count], -1);  // nothing written past the end
                 }
             }
         }
     }
     qInfo("kernels checked: %zu (best: %s)", kernels.size(), kernels.back().name);
+}
+
+// Heights of outcomes at the edges of both rules: every log threshold and its neighbours,
+// halves of the linear rule, and the values that clamp.
+void TestField::kernelHeightsAtEdges()
+{
+    std::vector<double> passes, magnitude;
+    auto add = [&](double n, double m) {
+        passes.push_back(n);
+        magnitude.push_back(m);
+    };
+    for (int k = 1; k <= 255; ++k) {
+        const double t = LogThreshold(k);
+        add(k % 130, std::nextafter(t, 0.0));
+        add(k % 130 + 1, t);
+        add(k % 130 + 2, std::nextafter(t, HUGE_VAL));
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double m : {0.0, -0.0, -1.0, 1e-320, nan, -nan, inf, -inf, 1e300, 0.2, 1e4}) {
+        for (double n : {0.0, 1.0, 7.0, 9.0, 15.0, 120.0, 1e6, nan, inf, -inf, -1.0}) {
+            add(n, m);
+        }
+    }
+    const std::size_t size = passes.size();
+    std::vector<int32_t> want(size), got(size);
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        for (int16_t mode : {kFalse16, kTrue16}) {
+            for (int16_t quality : {int16_t{1}, int16_t{16}, int16_t{20}, int16_t{44}, int16_t{120}, int16_t{-3}}) {
+                ScalarKernel().heights(passes.data(), magnitude.data(), size, quality, mode, want.data());
+                kernel.heights(passes.data(), magnitude.data(), size, quality, mode, got.data());
+                for (std::size_t i = 0; i < size; ++i) {
+                    if (got[i] != want[i]) {
+                        QFAIL(qPrintable(QStringLiteral("%1: n %2, m %3, Q %4, mode %5: %6 vs %7")
+                                             .arg(kernel.name).arg(passes[i]).arg(magnitude[i], 0, 'a')
+                                             .arg(quality).arg(mode).arg(got[i]).arg(want[i])));
+                    }
+                    QVERIFY(got[i] >= 0 && got[i] <= 255);
+                }
+            }
+        }
+    }
+}
+
+// Records the order of finished blocks and checks that every outcome of a block is written
+// when it is reported.
+class BlockLog final : public FinishedBlocks {
+public:
+    BlockLog(std::size_t blockPoints, std::size_t count, const std::vector<double>& passes)
+        : FinishedBlocks(blockPoints), m_count(count), m_passes(passes)
+    {
+    }
+    std::vector<std::size_t> order;
+    bool complete = true;
+
+    void Finished(std::size_t block) override
+    {
+        order.push_back(block);
+        for (std::size_t i = block * BlockPoints(); i < BlockEnd(block, m_count); ++i) {
+            complete = complete && m_passes[i] >= 1.0;
+        }
+    }
+
+private:
+    std::size_t m_count;
+    const std::vector<double>& m_passes;
+};
+
+void TestField::blocksReportedInOrder_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("blockPoints");
+    QTest::newRow("one point, one block") << 1 << 906;
+    QTest::newRow("fewer points than lanes") << 5 << 2;
+    QTest::newRow("blocks of one") << 300 << 1;
+    QTest::newRow("uneven last block") << 1000 << 7;
+    QTest::newRow("the field's rows") << 22801 << 906;
+    QTest::newRow("a single block") << 22801 << 22801;
+}
+
+void TestField::blocksReportedInOrder()
+{
+    QFETCH(int, count);
+    QFETCH(int, blockPoints);
+    // A window at the edge of the set: points finish after very different numbers of passes.
+    std::vector<double> re, im;
+    for (int i = 0; i < count; ++i) {
+        re.push_back(-0.7454 + (i % 151) * 5e-6);
+        im.push_back(0.1130 + (i / 151) * 5e-6);
+    }
+    const auto size = static_cast<std::size_t>(count);
+    const auto block = static_cast<std::size_t>(blockPoints);
+    std::vector<std::size_t> expected;
+    for (std::size_t b = 0; b * block < size; ++b) {
+        expected.push_back(b);
+    }
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        std::vector<double> passes(size, -1.0), magnitude(size);
+        BlockLog log(block, size, passes);
+        kernel.iterate(re.data(), im.data(), size, 120, passes.data(), magnitude.data(), log);
+        QVERIFY2(log.order == expected, kernel.name);
+        QVERIFY2(log.complete, kernel.name);
+        // Quality 0 makes no pass, and still reports every block.
+        BlockLog none(block, size, passes);
+        kernel.iterate(re.data(), im.data(), size, 0, passes.data(), magnitude.data(), none);
+        QVERIFY2(none.order == expected, kernel.name);
+    }
+}
+
+// Watches the field while it is made: at each progress update, the rows before the ones it
+// announces are stored and none of the announced rows is.
+class RowWatcher final : public RecordingFeedback {
+public:
+    explicit RowWatcher(const ViewState& state) : m_state(state) {}
+    std::vector<int> storedRowsAtUpdate;
+    bool inOrder = true;
+
+    void SetBarText(Bar bar, const std::string& text) override
+    {
+        RecordingFeedback::SetBarText(bar, text);
+        if (bar != Bar::CreateProgress || !busy) {
+            return;  // the clear at the end
+        }
+        int stored = 0;
+        while (stored <= 150 && m_state.HeightField(0, stored) != kUnset) {
+            ++stored;
+        }
+        for (int y = stored; y <= 150; ++y) {
+            for (int x = 0; x <= 150; ++x) {
+                inOrder = inOrder && m_state.HeightField(x, y) == kUnset;
+            }
+        }
+        for (int y = 0; y < stored; ++y) {
+            for (int x = 0; x <= 150; ++x) {
+                inOrder = inOrder && m_state.HeightField(x, y) != kUnset;
+            }
+        }
+        storedRowsAtUpdate.push_back(stored);
+    }
+
+    static constexpr int32_t kUnset = -7;
+
+private:
+    const ViewState& m_state;
+};
+
+void TestField::rowsStoredInStepWithProgress()
+{
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        ViewState state;
+        state.Quality = 120;
+        state.LinearMode = kTrue16;
+        state.HeightField.cells.fill(RowWatcher::kUnset);
+        RowWatcher watcher(state);
+        CreateFractal(state, watcher, kernel);
+        std::vector<int> expected;
+        for (int n = 0; n <= 25; ++n) {
+            expected.push_back(6 * n);
+        }
+        QVERIFY2(watcher.storedRowsAtUpdate == expected, kernel.name);
+        QVERIFY2(watcher.inOrder, kernel.name);
+        const double last = -2.0 + 150 * (4.0 / 151);  // and every row in the end
+        QCOMPARE(state.HeightField(150, 150), RoundHalfEven(EscapeValue(last, last, 120, kTrue16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestField)
