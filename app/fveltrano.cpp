@@ -73,7 +73,7 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers)
 
 fVeltrano::fVeltrano(const ShowSplash& showSplash)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_overview(kMapSide, kMapSide, QImage::Format_ARGB32)
+      m_overview(kMapSide, kMapSide, QImage::Format_ARGB32_Premultiplied)
 {
     setObjectName(QStringLiteral("fVeltrano"));
     setWindowTitle(QStringLiteral("Veltrano"));

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "displayoptions.h"
 #include "fstartup.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    PreferSocketImageTransfer();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
     QApplication::setDesktopFileName(QStringLiteral("veltrano"));

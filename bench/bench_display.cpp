@@ -1,7 +1,7 @@
 // The display under X (run it under Xvfb): a terrain compilation, a bare frame, a camera
-// command, and a whole create cycle, with and without the status feedback and the overview
-// plotting. Prints, last: the share of feedback and plotting in a create cycle, and a camera
-// command over a bare frame.
+// command, a progress update and a lamp, and a whole create cycle: as the create command runs
+// it, with its parts timed, and without any feedback or plotting. Prints, last: the share of
+// the feedback and the plotting in a create cycle, and a camera command over a bare frame.
 
 #include <benchmark/benchmark.h>
 
@@ -9,14 +9,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <chrono>
 #include <cstdio>
 #include <map>
 
 #include "commands.h"
 #include "createfractal.h"
+#include "displayoptions.h"
 #include "frame.h"
 #include "fveltrano.h"
 #include "glsurface.h"
+#include "overviewmap.h"
 #include "terrain.h"
 
 namespace {
@@ -52,6 +55,83 @@ void CreateCycle(benchmark::State& run)
     }
 }
 
+// The window's feedback and map, timed call by call, so that one run of the whole cycle
+// tells how its time divides.
+class TimedWindow : public StatusFeedback, public PixelSink {
+public:
+    using Clock = std::chrono::steady_clock;
+    Clock::duration feedback{};
+    Clock::duration map{};
+    Clock::duration lamps{};  // of feedback: the lamps' repaints
+    Clock::duration bars{};   // of feedback: the bars' repaints
+
+    void SetBusyCursor(bool busy) override { Time(feedback, [&] { window->SetBusyCursor(busy); }); }
+    void SetLampVisible(Lamp lamp, bool visible) override
+    {
+        Time(feedback, [&] { window->SetLampVisible(lamp, visible); });
+    }
+    void RepaintLamp(Lamp lamp) override
+    {
+        Time(lamps, [&] { Time(feedback, [&] { window->RepaintLamp(lamp); }); });
+    }
+    void SetBarText(Bar bar, const std::string& text) override
+    {
+        Time(feedback, [&] { window->SetBarText(bar, text); });
+    }
+    void RepaintBar(Bar bar) override
+    {
+        Time(bars, [&] { Time(feedback, [&] { window->RepaintBar(bar); }); });
+    }
+    void PlotPixel(int x, int y, uint32_t colour) override
+    {
+        Time(map, [&] { window->PlotPixel(x, y, colour); });
+    }
+
+private:
+    template <class F>
+    static void Time(Clock::duration& total, F&& call)
+    {
+        const auto start = Clock::now();
+        call();
+        total += Clock::now() - start;
+    }
+};
+
+// The create cycle of the window, its parts timed: field, surface, frame, and within them the
+// feedback and the map.
+void CreateCycleParts(benchmark::State& run)
+{
+    using Clock = TimedWindow::Clock;
+    TimedWindow timed;
+    Clock::duration field{}, surface{}, frame{};
+    for (auto _ : run) {
+        auto at = Clock::now();
+        CreateFractal(window->State(), timed);
+        auto now = Clock::now();
+        field += now - at;
+        at = now;
+        CompileSurface(window->Surface(), window->State(), timed,
+                       [&](int16_t k, int16_t j) { PlotOverviewPoint(window->State(), timed, k, j); });
+        now = Clock::now();
+        surface += now - at;
+        at = now;
+        GL_Render(window->Surface(), window->State(), timed, [](const std::string&) {});
+        frame += Clock::now() - at;
+    }
+    const auto perCycle = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(run.iterations());
+    };
+    const double total = perCycle(field + surface + frame);
+    run.counters["field_ms"] = perCycle(field);
+    run.counters["surface_ms"] = perCycle(surface);
+    run.counters["frame_ms"] = perCycle(frame);
+    run.counters["feedback_ms"] = perCycle(timed.feedback);
+    run.counters["map_ms"] = perCycle(timed.map);
+    run.counters["lamps_ms"] = perCycle(timed.lamps);
+    run.counters["bars_ms"] = perCycle(timed.bars);
+    run.counters["feedback_map_pct"] = total > 0 ? 100.0 * perCycle(timed.feedback + timed.map) / total : 0.0;
+}
+
 void QuietCreateCycle(benchmark::State& run)
 {
     NullFeedback quiet;
@@ -62,16 +142,40 @@ void QuietCreateCycle(benchmark::State& run)
     }
 }
 
+// One progress update of the real window: the text and its immediate repaint.
+void ProgressUpdate(benchmark::State& run)
+{
+    int n = 0;
+    for (auto _ : run) {
+        window->ShowProgress(Bar::CreateProgress, n);
+        n = (n + 1) % 26;
+    }
+    window->ClearProgress(Bar::CreateProgress);
+}
+
+// A lamp switched on and off, each with its immediate repaint.
+void LampPair(benchmark::State& run)
+{
+    for (auto _ : run) {
+        window->BeginBusy(Lamp::Render);
+        window->EndBusy(Lamp::Render);
+    }
+}
+
 } // namespace
 
+BENCHMARK(ProgressUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LampPair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompileSurfaceBench)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(CameraCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(CreateCycle)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuietCreateCycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CameraCommand)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CreateCycle)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CreateCycleParts)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(QuietCreateCycle)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
+    PreferSocketImageTransfer();
     QApplication app(argc, argv);
     fVeltrano main(nullptr);
     window = &main;
@@ -88,8 +192,14 @@ int main(int argc, char** argv)
     const double quiet = reporter.seconds["QuietCreateCycle"];
     const double frame = reporter.seconds["BareFrame"];
     const double camera = reporter.seconds["CameraCommand"];
+    auto& parts = reporter.counters["CreateCycleParts"];
+    std::printf("create cycle parts (ms): field %.2f, surface %.2f, frame %.2f; within them feedback %.2f "
+                "(bar repaints %.2f, lamp repaints %.2f), map %.2f\n",
+                parts["field_ms"], parts["surface_ms"], parts["frame_ms"], parts["feedback_ms"], parts["bars_ms"],
+                parts["lamps_ms"], parts["map_ms"]);
+    std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle, quiet);
     std::printf("feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx\n",
-                cycle > 0 ? 100.0 * (cycle - quiet) / cycle : 0.0, frame > 0 ? camera / frame : 0.0);
+                parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0);
     benchmark::Shutdown();
     return 0;
 }

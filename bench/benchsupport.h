@@ -25,6 +25,7 @@ public:
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
+    std::map<std::string, std::map<std::string, double>> counters;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
@@ -33,6 +34,9 @@ public:
                 seconds.try_emplace(name, r.GetAdjustedRealTime());
             } else if (r.aggregate_name == "median") {
                 seconds[name] = r.GetAdjustedRealTime();
+                for (const auto& [counter, value] : r.counters) {
+                    counters[name][counter] = value.value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
