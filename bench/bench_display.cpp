@@ -197,7 +197,7 @@ int main(int argc, char** argv)
                 "(bar repaints %.2f, lamp repaints %.2f), map %.2f\n",
                 parts["field_ms"], parts["surface_ms"], parts["frame_ms"], parts["feedback_ms"], parts["bars_ms"],
                 parts["lamps_ms"], parts["map_ms"]);
-    std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle, quiet);
+    std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle * 1e3, quiet * 1e3);
     std::printf("feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx\n",
                 parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0);
     benchmark::Shutdown();

@@ -20,8 +20,8 @@ public:
     void RepaintBar(Bar) override {}
 };
 
-// The console report, also keeping each benchmark's real time for the closing ratios: the
-// median of its repetitions where it is repeated.
+// The console report, also keeping each benchmark's real time per iteration, in seconds, for
+// the closing lines: the median of its repetitions where it is repeated.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -31,9 +31,9 @@ public:
         for (const Run& r : runs) {
             const std::string& name = r.run_name.function_name;
             if (r.run_type == Run::RT_Iteration) {
-                seconds.try_emplace(name, r.GetAdjustedRealTime());
+                seconds.try_emplace(name, r.real_accumulated_time / static_cast<double>(r.iterations));
             } else if (r.aggregate_name == "median") {
-                seconds[name] = r.GetAdjustedRealTime();
+                seconds[name] = r.real_accumulated_time;  // an aggregate holds the time per iteration
                 for (const auto& [counter, value] : r.counters) {
                     counters[name][counter] = value.value;
                 }

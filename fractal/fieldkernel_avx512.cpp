@@ -1,4 +1,4 @@
-// The AVX-512 kernel: 8 lanes per vector, four vectors in flight. A lane whose point escapes
+// The AVX-512 kernel: 8 lanes per vector, six vectors in flight. A lane whose point escapes
 // is frozen (its z is no longer updated, so its |z|^2 stays put) and every lane notes the last
 // pass it made; the lanes are looked at only every few passes, or when some point reaches
 // Quality, and then every finished lane of a vector is stored and refilled at once with the
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kVectors = 4;
+constexpr int kVectors = 6;
 constexpr int kLanes = 8;
 constexpr int kSlots = kVectors * kLanes;
 constexpr int kPassesPerLook = 8;  // a frozen lane waits at most this many passes
@@ -61,7 +61,9 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
     const __m512i noPoint = _mm512_set1_epi64(std::numeric_limits<int64_t>::max());
 
     // In registers, per lane: c, z and the squares of z, and whether the lane still runs.
-    __m512d cr[kVectors], ci[kVectors], x[kVectors], y[kVectors], xx[kVectors], yy[kVectors];
+    __m512d x[kVectors], y[kVectors], xx[kVectors], yy[kVectors];
+    alignas(64) double cr[kSlots];  // c, read from memory by the passes
+    alignas(64) double ci[kSlots];
     __mmask8 run[kVectors];
     // In memory, touched when lanes change: the point's index, the pass before its first,
     // the pass at which it will have made Quality passes (infinite when idle), the last pass
@@ -71,9 +73,11 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
     alignas(64) double deadline[kSlots];
     alignas(64) double made[kSlots];
     // Every loop over the vectors is unrolled, so that the arrays above live in registers.
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v) {
-        cr[v] = ci[v] = x[v] = y[v] = xx[v] = yy[v] = zero;
+        x[v] = y[v] = xx[v] = yy[v] = zero;
+        _mm512_store_pd(cr + v * kLanes, zero);
+        _mm512_store_pd(ci + v * kLanes, zero);
         run[v] = 0xFF;
         _mm512_store_si512(point + v * kLanes, noPoint);
         _mm512_store_pd(start + v * kLanes, zero);
@@ -100,19 +104,21 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         const auto taken = static_cast<unsigned>(std::min<std::size_t>(wanted, count - next));
         const __mmask8 load = taken == wanted ? free : LowestBits(free, taken);
         const int at = v * kLanes;
-        cr[v] = _mm512_mask_expandloadu_pd(cr[v], load, re + next);
-        ci[v] = _mm512_mask_expandloadu_pd(ci[v], load, im + next);
+        __m512d newCr = _mm512_mask_expandloadu_pd(_mm512_load_pd(cr + at), load, re + next);
+        __m512d newCi = _mm512_mask_expandloadu_pd(_mm512_load_pd(ci + at), load, im + next);
         const __m512i numbers = _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(next)), laneNumber);
         _mm512_mask_store_epi64(point + at, load, _mm512_maskz_expand_epi64(load, numbers));
         _mm512_mask_store_pd(start + at, load, passCount);
         _mm512_mask_store_pd(deadline + at, load, _mm512_add_pd(passCount, qualityPasses));
         if (taken != wanted) {
             const auto idle = static_cast<__mmask8>(free & ~load);
-            cr[v] = _mm512_mask_mov_pd(cr[v], idle, zero);
-            ci[v] = _mm512_mask_mov_pd(ci[v], idle, zero);
+            newCr = _mm512_mask_mov_pd(newCr, idle, zero);
+            newCi = _mm512_mask_mov_pd(newCi, idle, zero);
             _mm512_mask_store_epi64(point + at, idle, noPoint);
             _mm512_mask_store_pd(deadline + at, idle, never);
         }
+        _mm512_store_pd(cr + at, newCr);
+        _mm512_store_pd(ci + at, newCi);
         x[v] = _mm512_mask_mov_pd(x[v], free, zero);
         y[v] = _mm512_mask_mov_pd(y[v], free, zero);
         xx[v] = _mm512_mask_mov_pd(xx[v], free, zero);
@@ -134,7 +140,7 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         return static_cast<uint64_t>(_mm512_reduce_min_epi64(lowest));
     };
 
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v) {
         refill(v, 0xFF);
     }
@@ -146,12 +152,14 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         for (int p = 0; p < kPassesPerLook; ++p) {
             ++pass;
             const __m512d passInLook = _mm512_load_pd(kPassInLook[p]);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < kVectors; ++v) {
                 // Frozen lanes keep z, hence the very same squares.
                 const __m512d newY =
-                    _mm512_mask_add_pd(y[v], run[v], _mm512_mul_pd(_mm512_mul_pd(two, x[v]), y[v]), ci[v]);
-                const __m512d newX = _mm512_mask_add_pd(x[v], run[v], _mm512_sub_pd(xx[v], yy[v]), cr[v]);
+                    _mm512_mask_add_pd(y[v], run[v], _mm512_mul_pd(_mm512_mul_pd(two, x[v]), y[v]),
+                                       _mm512_load_pd(ci + v * kLanes));
+                const __m512d newX = _mm512_mask_add_pd(x[v], run[v], _mm512_sub_pd(xx[v], yy[v]),
+                                                        _mm512_load_pd(cr + v * kLanes));
                 x[v] = newX;
                 y[v] = newY;
                 xx[v] = _mm512_mul_pd(newX, newX);
@@ -166,7 +174,11 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             }
         }
         passCount = _mm512_set1_pd(static_cast<double>(pass));
-        const __mmask8 allRun = _kand_mask8(_kand_mask8(run[0], run[1]), _kand_mask8(run[2], run[3]));
+        __mmask8 allRun = run[0];
+#pragma GCC unroll 8
+        for (int v = 1; v < kVectors; ++v) {
+            allRun = _kand_mask8(allRun, run[v]);
+        }
         if (!deadlineReached && allRun == 0xFF) {
             continue;
         }
@@ -174,7 +186,7 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         if (deadlineReached) {
             nextDeadline = kNever;
         }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int v = 0; v < kVectors; ++v) {
             const int at = v * kLanes;
             auto finished = static_cast<__mmask8>(~run[v]);
@@ -187,8 +199,17 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             const __m512i index = _mm512_load_si512(point + at);
             const __m512d last = _mm512_add_pd(lookStart, _mm512_load_pd(made + at));
             const __m512d n = _mm512_sub_pd(last, _mm512_load_pd(start + at));
-            _mm512_mask_i64scatter_pd(passes, finished, index, n, 8);
-            _mm512_mask_i64scatter_pd(magnitude, finished, index, _mm512_add_pd(xx[v], yy[v]), 8);
+            const __m512d m = _mm512_add_pd(xx[v], yy[v]);
+            const auto first = static_cast<std::size_t>(point[at]);
+            if (finished == 0xFF &&
+                _mm512_cmpeq_epi64_mask(index, _mm512_add_epi64(_mm512_set1_epi64(point[at]), laneNumber)) == 0xFF) {
+                // Eight points in a row, as when a whole vector reaches Quality together.
+                _mm512_storeu_pd(passes + first, n);
+                _mm512_storeu_pd(magnitude + first, m);
+            } else {
+                _mm512_mask_i64scatter_pd(passes, finished, index, n, 8);
+                _mm512_mask_i64scatter_pd(magnitude, finished, index, m, 8);
+            }
             active -= Count(finished);
             refill(v, finished);
         }
