@@ -2,12 +2,15 @@
 // point) and with the shipped kernel, on the default window and on a window wholly inside the
 // set; also the parts of a creation: the iteration alone per kernel, the height mapping per
 // kernel, and the progress updates.
-// The last line printed is: field speedup vs scalar: default N.Nx, inside N.Nx
+// The last line printed is: field speedup vs scalar: default N.Nx, inside N.Nx, each the median
+// of 31 rounds that time the reference and the shipped kernel one after the other.
 
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -89,6 +92,33 @@ void Progress(benchmark::State& run)
     }
 }
 
+// The speed-up of the shipped kernel over the scalar reference, from interleaved timings: each
+// round times the reference and then the shipped kernel, so a slow spell of a shared machine
+// falls on both; the median of the rounds' ratios is returned.
+double PairedSpeedup(bool inside)
+{
+    using Clock = std::chrono::steady_clock;
+    ViewState state = Window(inside);
+    NullFeedback feedback;
+    auto time = [&](const FieldKernel& kernel, int times) {
+        const auto start = Clock::now();
+        for (int i = 0; i < times; ++i) {
+            CreateFractal(state, feedback, kernel);
+            benchmark::DoNotOptimize(state.HeightField.cells.data());
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count() / times;
+    };
+    time(BestKernel(), 20);  // warm up
+    std::vector<double> ratios;
+    for (int round = 0; round < 31; ++round) {
+        const double scalar = time(ScalarKernel(), inside ? 4 : 20);
+        const double shipped = time(BestKernel(), inside ? 40 : 100);
+        ratios.push_back(scalar / shipped);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + 15, ratios.end());
+    return ratios[15];
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Field, default_scalar, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -119,7 +149,10 @@ int main(int argc, char** argv)
         return shipped > 0 ? scalar / shipped : 0.0;
     };
     std::printf("shipped kernel: %s\n", SupportedKernels().back().name);
-    std::printf("field speedup vs scalar: default %.1fx, inside %.1fx\n", ratio("default"), ratio("inside"));
+    std::printf("medians of the runs above: default %.1fx, inside %.1fx\n", ratio("default"), ratio("inside"));
+    const double defaultSpeedup = PairedSpeedup(false);
+    const double insideSpeedup = PairedSpeedup(true);
+    std::printf("field speedup vs scalar: default %.1fx, inside %.1fx\n", defaultSpeedup, insideSpeedup);
     benchmark::Shutdown();
     return 0;
 }
