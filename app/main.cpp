@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     PreferSocketImageTransfer();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
-    QApplication::setDesktopFileName(QStringLiteral("veltrano"));
+    QApplication::setDesktopFileName(QStringLiteral("org.veltrano.Veltrano"));
     LoadSkinImage(QStringLiteral("skin"), 1.0);  // registers the embedded images
     QIcon icon;
     icon.addFile(QStringLiteral(":/assets/icon16.png"), QSize(16, 16));

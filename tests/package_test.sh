@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# cpack builds a Debian package with the program's dependencies; unpacked into a temporary
+# root, its program starts under a virtual X server: the splash, the main window, and the
+# exit dot ending it with code 0.
+# Usage: package_test.sh BUILD_DIR
+source "$(dirname "$0")/xsession.sh"
+build=$1
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
+package=$(ls "$work"/veltrano_*_amd64.deb)
+depends=$(dpkg-deb -f "$package" Depends)
+echo "Depends: $depends"
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libopengl0 "libglu1-mesa | libglu1" libgl1-mesa-dri; do
+    grep -qF "$needed" <<<"$depends" || fail "the package does not depend on $needed"
+done
+contents=$(dpkg-deb -c "$package")
+grep -qF "./usr/bin/veltrano" <<<"$contents" || fail "no program in the package"
+grep -qF "./usr/share/applications/org.veltrano.Veltrano.desktop" <<<"$contents" || fail "no desktop entry"
+grep -qF "./usr/share/metainfo/org.veltrano.Veltrano.metainfo.xml" <<<"$contents" || fail "no metainfo"
+
+dpkg -x "$package" "$work/root"
+start_xvfb 1024x768
+"$work/root/usr/bin/veltrano" &
+program=$!
+x_cleanup+=($program)
+sleep 2
+kill -0 "$program" 2>/dev/null || fail "the installed program did not start"
+[ "$(pixel 512 384)" != "0,0,0" ] || fail "no splash in the middle of the screen"
+click 512 384     # closes the splash
+sleep 2.5
+[ "$(pixel 222 174)" != "0,0,0" ] || fail "no main window after the splash"
+click 222 174     # the exit dot of the centred 600 x 440 window at (212, 164)
+for _ in $(seq 50); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then fail "the exit dot did not end the program"; fi
+wait "$program" && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo "package installs and starts: $(basename "$package")"

@@ -1,0 +1,44 @@
+# Shell helpers of the tests that drive a program under their own virtual X server.
+# Source it; it stops what it started when the test exits.
+
+set -euo pipefail
+
+x_cleanup=()
+cleanup() {
+    local pid
+    for pid in "${x_cleanup[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+    x_cleanup+=($!)
+    local number
+    read -r number <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+# pixel X Y: the colour of a screen pixel as "R,G,B".
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 |
+        sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# click X Y: a left click with the real pointer.
+click() {
+    xdotool mousemove "$1" "$2" click 1
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
