@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "accessibility.h"
 #include "commands.h"
 #include "createfractal.h"
 #include "frame.h"
@@ -36,15 +37,18 @@ QFont BarFont(bool bold)
 }
 
 QLabel* MakeBar(QWidget* parent, const QString& name, const QRect& geometry, bool bold,
-                const QString& toolTip, const QString& text)
+                const QString& toolTip, const QString& text, const char* accessibleName, int maximum)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Described before its first text: a text change may already create its accessible interface.
+    DescribeBar(label, accessibleName, maximum, bold);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setFont(BarFont(bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(false);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setToolTip(toolTip);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(kBarColour));
@@ -95,6 +99,7 @@ fVeltrano::~fVeltrano()
 
 void fVeltrano::CreateControls()
 {
+    InstallAccessibility();
     m_surface = new GlSurface;
     GL = QWidget::createWindowContainer(m_surface, this);
     GL->setObjectName(QStringLiteral("GL"));
@@ -130,12 +135,17 @@ void fVeltrano::CreateControls()
     lblRender = hot("lblRender", {22, 26, 56, 57}, "Render display", lblRender_Click);
 
     const QString oneBar = QString(QChar(kBarChar));
-    lblQuality = MakeBar(this, QStringLiteral("lblQuality"), {528, 345, 46, 20}, true, {}, oneBar);
-    lblZoom = MakeBar(this, QStringLiteral("lblZoom"), {27, 346, 46, 20}, true, {}, oneBar);
-    lblCreateProgress = MakeBar(this, QStringLiteral("lblCreateProgress"), {513, 405, 79, 20},
-                                false, QStringLiteral("Creation progress"), {});
-    lblRenderProgress = MakeBar(this, QStringLiteral("lblRenderProgress"), {12, 405, 79, 20},
-                                false, QStringLiteral("Rendering progress"), {});
+    // The markers are bold; the progress bars are not.
+    lblQuality = MakeBar(this, QStringLiteral("lblQuality"), {528, 345, 46, 20}, true, {}, oneBar,
+                         "Fractal recursion depth", QualityMarker(kQualityMax));
+    lblZoom = MakeBar(this, QStringLiteral("lblZoom"), {27, 346, 46, 20}, true, {}, oneBar,
+                      "Display zoom factor", ZoomMarker(kDistanceMax));
+    lblCreateProgress = MakeBar(this, QStringLiteral("lblCreateProgress"), {513, 405, 79, 20}, false,
+                                QStringLiteral("Creation progress"), {}, "Creation progress",
+                                (kSamples - 1) / kRowsPerProgressStep);
+    lblRenderProgress = MakeBar(this, QStringLiteral("lblRenderProgress"), {12, 405, 79, 20}, false,
+                                QStringLiteral("Rendering progress"), {}, "Rendering progress",
+                                kFanLast / kColumnsPerProgressStep);
 
     shpCalcMode = new LampWidget(QStringLiteral("shpCalcMode"), {537, 320, 9, 10}, this);
     shpCodeAltitude = new LampWidget(QStringLiteral("shpCodeAltitude"), {555, 250, 9, 10}, this);
@@ -144,6 +154,11 @@ void fVeltrano::CreateControls()
     for (LampWidget* lamp : {shpCalcMode, shpCodeAltitude, shpCreate, shpRender}) {
         lamp->hide();
     }
+
+    DescribeLamp(shpCalcMode, "Linear calculation mode");
+    DescribeLamp(shpCodeAltitude, "Elevated surface");
+    DescribeLamp(shpCreate, "Creating fractal");
+    DescribeLamp(shpRender, "Rendering display");
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -230,7 +245,9 @@ void fVeltrano::Unload()
 
 void fVeltrano::ShowModeLamp(ModeLamp lamp, bool visible)
 {
-    (lamp == ModeLamp::CalcMode ? shpCalcMode : shpCodeAltitude)->setVisible(visible);
+    LampWidget* shape = lamp == ModeLamp::CalcMode ? shpCalcMode : shpCodeAltitude;
+    shape->setVisible(visible);
+    AnnounceLamp(shape);
 }
 
 // ---- status feedback ----------------------------------------------------------------------
@@ -251,6 +268,7 @@ void fVeltrano::SetBusyCursor(bool busy)
 void fVeltrano::SetLampVisible(Lamp lamp, bool visible)
 {
     LampFor(lamp)->setVisible(visible);
+    AnnounceLamp(LampFor(lamp));
 }
 
 void fVeltrano::RepaintLamp(Lamp lamp)
@@ -261,6 +279,7 @@ void fVeltrano::RepaintLamp(Lamp lamp)
 void fVeltrano::SetBarText(Bar bar, const std::string& text)
 {
     LabelFor(bar)->setText(QString::fromStdString(text));
+    AnnounceBar(LabelFor(bar));
 }
 
 void fVeltrano::RepaintBar(Bar bar)

@@ -1,11 +1,13 @@
 #include <GL/gl.h>
 #include <QtTest>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
+#include "commands.h"
 #include "createfractal.h"
 #include "fstartup.h"
 #include "fveltrano.h"
@@ -37,6 +39,8 @@ private slots:
     void splashClosesOnClick();
     void splashClosesAfterFiveSeconds();
     void mainWindowHiddenDuringSplash();
+    void accessibleHotAreas();
+    void accessibleLampsAndBars();
 
 private:
     QImage Frame() { return Screen().copy(100, 20, 400, 400); }  // the 3D view as shown
@@ -376,6 +380,72 @@ void TestWindow::mainWindowHiddenDuringSplash()
     });
     QVERIFY(!anyWindowShown);
     QVERIFY(!second.isVisible());
+}
+
+// Every hot area is a button named by its tool tip, the exit dot "Exit".
+void TestWindow::accessibleHotAreas()
+{
+    const auto areas = m_window->findChildren<HotArea*>();
+    QCOMPARE(areas.size(), 13);
+    for (HotArea* area : areas) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        const QString expected = area == m_window->lblExit ? QStringLiteral("Exit") : area->toolTip();
+        QCOMPARE(face->text(QAccessible::Name), expected);
+        QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+}
+
+// The lamps tell whether they are on, the markers their position, the progress bars their
+// length.
+void TestWindow::accessibleLampsAndBars()
+{
+    fVeltrano& w = *m_window;
+    QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(w.shpCalcMode);
+    QVERIFY(lamp);
+    QCOMPARE(lamp->role(), QAccessible::Indicator);
+    QCOMPARE(lamp->text(QAccessible::Name), QStringLiteral("Linear calculation mode"));
+    const bool wasOn = w.shpCalcMode->isVisible();
+    QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("on") : QStringLiteral("off"));
+    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QCOMPARE(lamp->state().checked, !wasOn);
+    QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("off") : QStringLiteral("on"));
+    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QCOMPARE(lamp->state().checked, wasOn);
+    for (LampWidget* other : {w.shpCodeAltitude, w.shpCreate, w.shpRender}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(other);
+        QCOMPARE(face->role(), QAccessible::Indicator);
+        QVERIFY(!face->text(QAccessible::Name).isEmpty());
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off"));  // idle
+    }
+
+    QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(w.lblQuality);
+    QVERIFY(quality && quality->valueInterface());
+    QCOMPARE(quality->text(QAccessible::Name), QStringLiteral("Fractal recursion depth"));
+    QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10);  // Quality 20..120
+    const int16_t before = w.State().Quality;
+    w.State().Quality = 20;
+    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
+    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
+    QCOMPARE(quality->valueInterface()->currentValue().toInt(), 2);
+    QCOMPARE(quality->text(QAccessible::Value), QStringLiteral("2 of 10"));
+    w.State().Quality = before;
+    w.MarkerText(Bar::Quality, QualityMarker(before));
+
+    QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(w.lblZoom);
+    QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 10);  // distance 200..400
+    QCOMPARE(zoom->valueInterface()->currentValue().toInt(), ZoomMarker(w.State().ViewDistance));
+
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(w.lblCreateProgress);
+    QCOMPARE(progress->role(), QAccessible::ProgressBar);
+    QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
+    w.ShowProgress(Bar::CreateProgress, 7);
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
+    w.ClearProgress(Bar::CreateProgress);
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
+    QAccessibleInterface* render = QAccessible::queryAccessibleInterface(w.lblRenderProgress);
+    QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
 }
 
 QTEST_MAIN(TestWindow)
