@@ -1,0 +1,433 @@
+#include <QtTest>
+#include <QImage>
+#include <QProcess>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "doubles.h"
+#include "escapevalue.h"
+#include "navigation.h"
+#include "overviewmap.h"
+
+// The built program as a user meets it: started under a virtual X server of its own, driven
+// with real pointer clicks (xdotool), and seen only through screenshots of the X server
+// (ImageMagick's import). What the screen must show is worked out here, with the program's
+// own escape value and window arithmetic, never from pixels read earlier.
+//
+// The second half does the same on a screen scaled by two (QT_SCALE_FACTOR=2).
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void splashCentredAndMainWindowHidden();
+    void splashClickShowsTheMainWindowCentred();
+    void overviewShowsTheDefaultField();
+    void qualityModeAndCreateChangeTheField();
+    void discClicksZoom();
+    void cameraCommandsChangeTheView();
+    void exitDotEndsWithCodeZero();
+    void scaledScreen();
+
+private:
+    // A virtual X server and one run of the program on it.
+    struct Session {
+        QProcess server;
+        QProcess program;
+        QString display;
+        int scale = 1;
+        QSize screen;
+
+        QPoint WindowOrigin() const  // device pixels
+        {
+            return {(screen.width() - 600 * scale) / 2, (screen.height() - 440 * scale) / 2};
+        }
+        QPoint At(QPoint logical) const { return WindowOrigin() + logical * scale; }
+    };
+
+    static bool StartServer(Session& session, QSize screen, int scale);
+    static void StartProgram(Session& session);
+    static QImage Shot(const Session& session);
+    static void Click(const Session& session, QPoint logical, int button = 1);
+    // Pixels that differ between two images of one size (QImage's own == also weighs things
+    // that are not pixels).
+    static int Differences(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size()) {
+            return a.width() * a.height() + 1;
+        }
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += a.pixel(x, y) != b.pixel(x, y);
+            }
+        }
+        return count;
+    }
+    static QImage Asset(const char* name) { return QImage(QStringLiteral(VELTRANO_ASSETS "/") + name).convertToFormat(QImage::Format_RGB32); }
+
+    // Disc pixels of a view, from the program's own escape value: logical position -> colour.
+    static std::vector<std::pair<QPoint, QRgb>> ExpectedDisc(const ViewState& view);
+    // Compares the disc on screen with a view's field; each map pixel is scale x scale device
+    // pixels. Returns how many differ.
+    static int DiscMismatches(const Session& session, const QImage& shot, const ViewState& view);
+    // Waits until the disc shows a view's field.
+    static bool WaitForDisc(const Session& session, const ViewState& view);
+    // Compares the skin where no control covers it.
+    static int SkinMismatches(const Session& session, const QImage& shot, const QImage& skin);
+
+    Session m_plain;
+    ViewState m_view;  // what the program's window should hold
+};
+
+bool TestEndToEnd::StartServer(Session& session, QSize screen, int scale)
+{
+    session.scale = scale;
+    session.screen = screen;
+    // -displayfd writes the display number it chose; -br makes the root black.
+    session.server.start(QStringLiteral("Xvfb"),
+                         {"-displayfd", "1", "-br", "-nolisten", "tcp", "-screen", "0",
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
+    if (!session.server.waitForStarted(5000)) {
+        return false;
+    }
+    for (int i = 0; i < 100 && !session.server.canReadLine(); ++i) {
+        session.server.waitForReadyRead(100);
+    }
+    const QByteArray number = session.server.readLine().trimmed();
+    session.display = QStringLiteral(":") + QString::fromLatin1(number);
+    return !number.isEmpty();
+}
+
+void TestEndToEnd::StartProgram(Session& session)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (session.scale != 1) {
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(session.scale));
+    }
+    session.program.setProcessEnvironment(environment);
+    session.program.start(QStringLiteral(VELTRANO_BINARY), {});
+}
+
+QImage TestEndToEnd::Shot(const Session& session)
+{
+    QProcess import;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    import.setProcessEnvironment(environment);
+    import.start(QStringLiteral("import"), {"-window", "root", "-depth", "8", "png:-"});
+    import.waitForFinished(10000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+void TestEndToEnd::Click(const Session& session, QPoint logical, int button)
+{
+    const QPoint at = session.At(logical);
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                              "click", QString::number(button)});
+    xdotool.waitForFinished(5000);
+}
+
+std::vector<std::pair<QPoint, QRgb>> TestEndToEnd::ExpectedDisc(const ViewState& view)
+{
+    // The fans' centres, as the terrain compilation plots them.
+    HeightGrid heights;
+    const double step = (view.ReMax - view.ReMin) / 151;
+    for (int k = 1; k <= 149; k += 2) {
+        for (int j = 1; j <= 149; j += 2) {
+            heights(k, j) = RoundHalfEven(
+                EscapeValue(view.ReMin + k * step, view.ImMin + j * step, view.Quality, view.LinearMode));
+        }
+    }
+    std::vector<std::pair<QPoint, QRgb>> disc;
+    for (int k = 1; k <= 149; k += 2) {
+        for (int j = 1; j <= 149; j += 2) {
+            if (const auto pixel = OverviewPixelFor(heights, static_cast<int16_t>(k), static_cast<int16_t>(j))) {
+                const uint32_t c = pixel->colour;  // 0x00BBGGRR
+                disc.emplace_back(QPoint(pixel->x, pixel->y), qRgb(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
+            }
+        }
+    }
+    return disc;
+}
+
+int TestEndToEnd::DiscMismatches(const Session& session, const QImage& shot, const ViewState& view)
+{
+    const auto disc = ExpectedDisc(view);
+    int mismatches = 0;
+    for (const auto& [where, colour] : disc) {
+        const QPoint corner = session.At(where);
+        for (int dy = 0; dy < session.scale; ++dy) {
+            for (int dx = 0; dx < session.scale; ++dx) {
+                if (shot.pixel(corner + QPoint(dx, dy)) != colour) {
+                    ++mismatches;
+                }
+            }
+        }
+    }
+    return disc.size() > 3000 ? mismatches : -1;  // the whole disc was worked out
+}
+
+bool TestEndToEnd::WaitForDisc(const Session& session, const ViewState& view)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (DiscMismatches(session, Shot(session), view) == 0) {
+            return true;
+        }
+        QTest::qWait(250);
+    }
+    return false;
+}
+
+int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, const QImage& skin)
+{
+    // Drawn over the skin: the 3D view, the map square, the bars, the lamps.
+    const QList<QRect> covered{{100, 20, 400, 400},  {512, 160, 75, 75},  {528, 345, 46, 20},
+                               {27, 346, 46, 20},    {513, 405, 79, 20},  {12, 405, 79, 20},
+                               {537, 320, 9, 10},    {555, 250, 9, 10},   {580, 14, 9, 12},
+                               {80, 15, 9, 10}};
+    const int s = session.scale;
+    int mismatches = 0;
+    for (int y = 0; y < 440 * s; ++y) {
+        for (int x = 0; x < 600 * s; ++x) {
+            const QPoint logical(x / s, y / s);
+            if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(logical); })) {
+                continue;
+            }
+            if (shot.pixel(session.WindowOrigin() + QPoint(x, y)) != skin.pixel(x, y)) {
+                ++mismatches;
+            }
+        }
+    }
+    return mismatches;
+}
+
+void TestEndToEnd::initTestCase()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QFAIL(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        }
+    }
+    QVERIFY(StartServer(m_plain, {1024, 768}, 1));
+    const QImage empty = Shot(m_plain);
+    QCOMPARE(empty.size(), QSize(1024, 768));
+    QCOMPARE(empty.pixel(512, 384), qRgb(0, 0, 0));
+    StartProgram(m_plain);
+    QVERIFY(m_plain.program.waitForStarted(5000));
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    for (QProcess* process : {&m_plain.program, &m_plain.server}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+}
+
+void TestEndToEnd::splashCentredAndMainWindowHidden()
+{
+    const QImage splash = Asset("splash.png");
+    const QRect where(QPoint((1024 - 200) / 2, (768 - 150) / 2), QSize(200, 150));
+    QImage shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        shot = Shot(m_plain);
+        if (Differences(shot.copy(where), splash) == 0) {
+            break;
+        }
+        QTest::qWait(250);
+    }
+    const QImage seen = shot.copy(where);
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (seen.pixel(x, y) != splash.pixel(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("splash pixel %1,%2 is %3, not %4").arg(x).arg(y)
+                                     .arg(seen.pixel(x, y), 8, 16).arg(splash.pixel(x, y), 8, 16)));
+            }
+        }
+    }
+    // Nothing else is on the screen: the main window waits for the splash.
+    int lit = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            lit += !where.contains(x, y) && shot.pixel(x, y) != qRgb(0, 0, 0);
+        }
+    }
+    QCOMPARE(lit, 0);
+}
+
+void TestEndToEnd::splashClickShowsTheMainWindowCentred()
+{
+    Click(m_plain, QPoint(300, 220));  // the middle of the screen, on the splash
+    const QImage skin = Asset("skin.png");
+    int mismatches = -1;
+    for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+        QTest::qWait(250);
+        mismatches = SkinMismatches(m_plain, Shot(m_plain), skin);
+    }
+    QCOMPARE(mismatches, 0);
+    // The bars show their markers, the view is not black.
+    const QImage shot = Shot(m_plain);
+    const QImage view = shot.copy(QRect(m_plain.At({100, 20}), QSize(400, 400)));
+    int black = 0;
+    for (int y = 0; y < 400; y += 4) {
+        for (int x = 0; x < 400; x += 4) {
+            black += view.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    }
+    QVERIFY2(black < 100 * 100 * 9 / 10, "the default landscape is not on screen");
+}
+
+void TestEndToEnd::overviewShowsTheDefaultField()
+{
+    QVERIFY(WaitForDisc(m_plain, m_view));
+}
+
+void TestEndToEnd::qualityModeAndCreateChangeTheField()
+{
+    Click(m_plain, {582, 355});  // quality up
+    Click(m_plain, {568, 309});  // calculation mode: linear
+    QTest::qWait(300);
+    QCOMPARE(DiscMismatches(m_plain, Shot(m_plain), m_view), 0);  // nothing new before a create
+    Click(m_plain, {551, 54});   // create
+    m_view.Quality = 30;
+    m_view.LinearMode = kTrue16;
+    QVERIFY(WaitForDisc(m_plain, m_view));
+}
+
+void TestEndToEnd::discClicksZoom()
+{
+    RecordingHost arithmetic;  // the program's own navigation, on a copy of the view
+    arithmetic.state = m_view;
+    Form_MouseDown(arithmetic, kLeftButton, 0, 540.0f, 190.0f);
+    Click(m_plain, {540, 190}, 1);
+    QVERIFY(arithmetic.state.ReMax - arithmetic.state.ReMin < 4.0);
+    QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+    Form_MouseDown(arithmetic, kRightButton, 0, 560.0f, 205.0f);
+    Click(m_plain, {560, 205}, 3);
+    QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+    m_view = arithmetic.state;
+}
+
+void TestEndToEnd::cameraCommandsChangeTheView()
+{
+    const QRect view(m_plain.At({100, 20}), QSize(400, 400));
+    QImage before = Shot(m_plain).copy(view);
+    for (QPoint area : {QPoint(68, 199) /* turn right */, QPoint(49, 271) /* raise */, QPoint(81, 356) /* zoom in */}) {
+        Click(m_plain, area);
+        QImage after;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QTest::qWait(150);
+            after = Shot(m_plain).copy(view);
+            if (Differences(after, before) != 0) {
+                break;
+            }
+        }
+        QVERIFY2(Differences(after, before) != 0, qPrintable(QStringLiteral("no new view after a click at %1,%2").arg(area.x()).arg(area.y())));
+        before = after;
+    }
+}
+
+void TestEndToEnd::exitDotEndsWithCodeZero()
+{
+    Click(m_plain, {9, 9});
+    QVERIFY(m_plain.program.waitForFinished(5000));
+    QCOMPARE(m_plain.program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_plain.program.exitCode(), 0);
+}
+
+// Scaled by two: 1200 x 880 device pixels with the sharp skin, the 3D view drawn at full
+// resolution, the hot areas and the disc where they are scaled to, each map cell 2 x 2.
+void TestEndToEnd::scaledScreen()
+{
+    Session scaled;
+    QVERIFY(StartServer(scaled, {2048, 1536}, 2));
+    StartProgram(scaled);
+    QVERIFY(scaled.program.waitForStarted(5000));
+    auto stop = qScopeGuard([&] {
+        scaled.program.kill();
+        scaled.program.waitForFinished(3000);
+        scaled.server.kill();
+        scaled.server.waitForFinished(3000);
+    });
+    QTest::qWait(2000);
+    Click(scaled, {300, 220});  // the splash
+    const QImage skin = Asset("skin@2x.png");
+    QCOMPARE(skin.size(), QSize(1200, 880));
+    int mismatches = -1;
+    for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+        QTest::qWait(250);
+        mismatches = SkinMismatches(scaled, Shot(scaled), skin);
+    }
+    QCOMPARE(mismatches, 0);
+    // The window is exactly 1200 x 880: black just outside it.
+    const QImage shot = Shot(scaled);
+    const QPoint origin = scaled.WindowOrigin();
+    for (int x = 0; x < 1200; x += 7) {
+        QCOMPARE(shot.pixel(origin + QPoint(x, -1)), qRgb(0, 0, 0));
+        QCOMPARE(shot.pixel(origin + QPoint(x, 880)), qRgb(0, 0, 0));
+    }
+
+    ViewState view;
+    QVERIFY(WaitForDisc(scaled, view));
+
+    // The 3D view fills 800 x 800 device pixels with detail finer than a logical pixel.
+    const QImage frame = Shot(scaled).copy(QRect(scaled.At({100, 20}), QSize(800, 800)));
+    int uneven = 0, blocks = 0, litQuadrants = 0;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        const QRect part((quadrant % 2) * 400, (quadrant / 2) * 400, 400, 400);
+        bool lit = false;
+        for (int y = part.top(); y < part.bottom(); y += 2) {
+            for (int x = part.left(); x < part.right(); x += 2) {
+                const QRgb a = frame.pixel(x, y);
+                lit = lit || a != qRgb(0, 0, 0);
+                ++blocks;
+                uneven += a != frame.pixel(x + 1, y) || a != frame.pixel(x, y + 1) || a != frame.pixel(x + 1, y + 1);
+            }
+        }
+        litQuadrants += lit;
+    }
+    QCOMPARE(litQuadrants, 4);
+    QVERIFY2(uneven > blocks / 50, qPrintable(QStringLiteral("%1 of %2 blocks uneven").arg(uneven).arg(blocks)));
+
+    // A hot area where it is scaled to: quality up moves the marker one character on.
+    const QRect marker(scaled.At({528, 345}), QSize(92, 40));
+    const QImage markerBefore = shot.copy(marker);
+    Click(scaled, {582, 355});
+    QImage markerAfter;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::qWait(150);
+        markerAfter = Shot(scaled).copy(marker);
+        if (Differences(markerAfter, markerBefore) != 0) {
+            break;
+        }
+    }
+    QVERIFY(Differences(markerAfter, markerBefore) != 0);
+
+    // The disc where it is scaled to: a left click zooms.
+    RecordingHost arithmetic;
+    arithmetic.state = view;
+    arithmetic.state.Quality = 30;
+    Form_MouseDown(arithmetic, kLeftButton, 0, 545.0f, 200.0f);
+    Click(scaled, {545, 200});
+    QVERIFY(WaitForDisc(scaled, arithmetic.state));
+
+    Click(scaled, {9, 9});
+    QVERIFY(scaled.program.waitForFinished(5000));
+    QCOMPARE(scaled.program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
