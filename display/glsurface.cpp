@@ -137,8 +137,12 @@ void GlSurface::BeginSetup()
 void GlSurface::SetColor(int16_t red, int16_t green, int16_t blue, int16_t fourth)
 {
     MakeCurrent();
-    ::glColor4ub(static_cast<GLubyte>(red), static_cast<GLubyte>(green), static_cast<GLubyte>(blue),
-                 fourth != 0 ? 255 : 0);
+    m_colour = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
+                static_cast<uint8_t>(fourth != 0 ? 255 : 0)};
+    if (m_insideFan) {
+        return;  // goes with the fan's next vertex
+    }
+    ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
     Check();
 }
 
@@ -180,14 +184,35 @@ void GlSurface::gluPerspective(double fovy, double aspect, double zNear, double 
 void GlSurface::glBegin(int32_t mode)
 {
     MakeCurrent();
-    ::glBegin(static_cast<GLenum>(mode));
     m_insidePrimitive = true;
+    if (mode == GL_TRIANGLE_FAN) {
+        m_insideFan = true;
+        m_fan.clear();
+        return;
+    }
+    ::glBegin(static_cast<GLenum>(mode));
 }
 
 void GlSurface::glEnd()
 {
     MakeCurrent();
-    ::glEnd();
+    if (m_insideFan) {
+        m_insideFan = false;
+        auto send = [](const FanVertex& v) {
+            ::glColor4ub(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
+            ::glVertex3f(v.x, v.y, v.z);
+        };
+        ::glBegin(GL_TRIANGLES);
+        for (std::size_t i = 1; i + 1 < m_fan.size(); ++i) {
+            send(m_fan[0]);
+            send(m_fan[i]);
+            send(m_fan[i + 1]);
+        }
+        ::glEnd();
+        ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
+    } else {
+        ::glEnd();
+    }
     m_insidePrimitive = false;
     Check();
 }
@@ -238,6 +263,10 @@ bool GlSurface::glIsList(int32_t list)
 void GlSurface::glVertex3f(float x, float y, float z)
 {
     MakeCurrent();
+    if (m_insideFan) {
+        m_fan.push_back({m_colour, x, y, z});
+        return;
+    }
     ::glVertex3f(x, y, z);
     Check();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QWindow>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "surface.h"
 
@@ -24,6 +27,11 @@ class QOpenGLContext;
 //   FlushDrawing      glFlush
 //   ShowFrame         swaps the back buffer onto the screen
 // No face is culled: the eye may go below the ground plane.
+//
+// A triangle fan is handed to OpenGL as its triangles (v0, v1, v2), (v0, v2, v3), ..., each
+// vertex with the colour it was given: the same triangles and colours. Mesa 22.3 keeps about
+// 70 KB of every display list of thousands of fans after the list is deleted, so a terrain
+// compiled again and again would grow the program without bound; lists of triangles it frees.
 //
 // Every operation checks OpenGL's error flag where that is allowed (not between glBegin and
 // glEnd) and throws SurfaceError on an error; glGetError() then still answers that code.
@@ -75,5 +83,13 @@ private:
     std::unique_ptr<QOpenGLContext> m_context;
     bool m_ready = false;
     bool m_insidePrimitive = false;
+
+    struct FanVertex {
+        std::array<uint8_t, 4> colour;
+        float x, y, z;
+    };
+    std::array<uint8_t, 4> m_colour{255, 255, 255, 255};  // the last colour set
+    bool m_insideFan = false;
+    std::vector<FanVertex> m_fan;
     int32_t m_lastError = 0;  // GL_NO_ERROR
 };
