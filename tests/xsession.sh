@@ -23,6 +23,10 @@ start_xvfb() {
     read -r number <"$fifo"
     rm -f "$fifo"
     export DISPLAY=":$number"
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        XDG_RUNTIME_DIR=$(mktemp -d)  # Qt wants one, private to the user
+        export XDG_RUNTIME_DIR
+    fi
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
