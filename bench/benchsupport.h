@@ -33,7 +33,7 @@ public:
             if (r.run_type == Run::RT_Iteration) {
                 seconds.try_emplace(name, r.real_accumulated_time / static_cast<double>(r.iterations));
             } else if (r.aggregate_name == "median") {
-                seconds[name] = r.real_accumulated_time;  // an aggregate holds the time per iteration
+                seconds[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
                 for (const auto& [counter, value] : r.counters) {
                     counters[name][counter] = value.value;
                 }
