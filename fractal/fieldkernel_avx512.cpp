@@ -60,17 +60,16 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
     const __m512i laneNumber = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i noPoint = _mm512_set1_epi64(std::numeric_limits<int64_t>::max());
 
-    // In registers, per lane: c, z and the squares of z, and whether the lane still runs.
+    // In registers, per lane: z and the squares of z, and whether the lane still runs.
     __m512d x[kVectors], y[kVectors], xx[kVectors], yy[kVectors];
-    alignas(64) double cr[kSlots];  // c, read from memory by the passes
-    alignas(64) double ci[kSlots];
     __mmask8 run[kVectors];
-    // In memory, touched when lanes change: the point's index, the pass before its first,
-    // the pass at which it will have made Quality passes (infinite when idle), the last pass
-    // it made.
+    // In memory: c, read by the passes; and, touched when lanes change, the point's index, the
+    // pass before its first (infinite when the lane is idle, so it never reaches Quality) and
+    // the last pass it made.
+    alignas(64) double cr[kSlots];
+    alignas(64) double ci[kSlots];
     alignas(64) int64_t point[kSlots];
     alignas(64) double start[kSlots];
-    alignas(64) double deadline[kSlots];
     alignas(64) double made[kSlots];
     // Every loop over the vectors is unrolled, so that the arrays above live in registers.
 #pragma GCC unroll 8
@@ -80,8 +79,7 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         _mm512_store_pd(ci + v * kLanes, zero);
         run[v] = 0xFF;
         _mm512_store_si512(point + v * kLanes, noPoint);
-        _mm512_store_pd(start + v * kLanes, zero);
-        _mm512_store_pd(deadline + v * kLanes, never);
+        _mm512_store_pd(start + v * kLanes, never);
         _mm512_store_pd(made + v * kLanes, zero);
     }
 
@@ -109,13 +107,12 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         const __m512i numbers = _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(next)), laneNumber);
         _mm512_mask_store_epi64(point + at, load, _mm512_maskz_expand_epi64(load, numbers));
         _mm512_mask_store_pd(start + at, load, passCount);
-        _mm512_mask_store_pd(deadline + at, load, _mm512_add_pd(passCount, qualityPasses));
         if (taken != wanted) {
             const auto idle = static_cast<__mmask8>(free & ~load);
             newCr = _mm512_mask_mov_pd(newCr, idle, zero);
             newCi = _mm512_mask_mov_pd(newCi, idle, zero);
             _mm512_mask_store_epi64(point + at, idle, noPoint);
-            _mm512_mask_store_pd(deadline + at, idle, never);
+            _mm512_mask_store_pd(start + at, idle, never);
         }
         _mm512_store_pd(cr + at, newCr);
         _mm512_store_pd(ci + at, newCi);
@@ -191,7 +188,8 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             const int at = v * kLanes;
             auto finished = static_cast<__mmask8>(~run[v]);
             if (deadlineReached) {
-                finished |= _mm512_cmp_pd_mask(_mm512_load_pd(deadline + at), passCount, _CMP_LE_OQ);
+                const __m512d deadline = _mm512_add_pd(_mm512_load_pd(start + at), qualityPasses);
+                finished |= _mm512_cmp_pd_mask(deadline, passCount, _CMP_LE_OQ);
             }
             if (finished == 0) {
                 continue;
@@ -214,13 +212,13 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             refill(v, finished);
         }
         if (deadlineReached) {
-            __m512d earliest = _mm512_load_pd(deadline);
+            __m512d earliest = _mm512_load_pd(start);
             for (int v = 1; v < kVectors; ++v) {
-                earliest = _mm512_min_pd(earliest, _mm512_load_pd(deadline + v * kLanes));
+                earliest = _mm512_min_pd(earliest, _mm512_load_pd(start + v * kLanes));
             }
-            const double soonest = _mm512_reduce_min_pd(earliest);
+            const double soonest = _mm512_reduce_min_pd(earliest);  // infinite when all are idle
             if (soonest != std::numeric_limits<double>::infinity()) {
-                nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest));
+                nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) + static_cast<uint64_t>(quality));
             }
         }
         // Blocks whose points have all been taken are finished once no lane holds one of them.

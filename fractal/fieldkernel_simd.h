@@ -16,7 +16,7 @@
 class BlockCounter {
 public:
     BlockCounter(FinishedBlocks& blocks, std::size_t count)
-        : m_blocks(blocks), m_count(count), m_left(blocks.BlockCount(count))
+        : m_blocks(blocks), m_left(blocks.BlockCount(count))
     {
         for (std::size_t b = 0; b < m_left.size(); ++b) {
             m_left[b] = blocks.BlockEnd(b, count) - b * blocks.BlockPoints();
@@ -34,7 +34,6 @@ public:
 
 private:
     FinishedBlocks& m_blocks;
-    std::size_t m_count;
     std::vector<std::size_t> m_left;
     std::size_t m_reported = 0;
 };
@@ -59,8 +58,8 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
     alignas(64) double xx[kSlots];
     alignas(64) double yy[kSlots];
     std::size_t point[kSlots];
-    uint64_t start[kSlots];
-    uint64_t deadline[kSlots];  // the pass at which the point has made Quality passes
+    uint64_t start[kSlots];  // the pass before the point's first, or kNever for an idle lane
+    const auto passesWanted = static_cast<uint64_t>(quality);
     uint64_t pass = 0;
     uint64_t nextDeadline = kNever;
     std::size_t next = 0;
@@ -73,13 +72,12 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
             cr[s] = re[next];
             ci[s] = im[next];
             start[s] = pass;
-            deadline[s] = pass + static_cast<uint64_t>(quality);
-            nextDeadline = std::min(nextDeadline, deadline[s]);
+            nextDeadline = std::min(nextDeadline, pass + passesWanted);
             ++next;
             ++active;
         } else {
             cr[s] = ci[s] = 0.0;
-            deadline[s] = kNever;
+            start[s] = kNever;
         }
     };
     for (int s = 0; s < kSlots; ++s) {
@@ -133,18 +131,19 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
             nextDeadline = kNever;
         }
         for (int s = 0; s < kSlots; ++s) {
-            if (deadline[s] == kNever) {
+            if (start[s] == kNever) {
                 continue;  // idle
             }
             const double m = xx[s] + yy[s];
-            if (m >= kBailout || deadline[s] == pass) {
+            const uint64_t deadline = start[s] + passesWanted;  // the pass that makes Quality
+            if (m >= kBailout || deadline == pass) {
                 passes[point[s]] = static_cast<double>(pass - start[s]);
                 magnitude[point[s]] = m;
                 --active;
                 counter.Done(point[s]);
                 take(s);
             } else if (deadlineReached) {
-                nextDeadline = std::min(nextDeadline, deadline[s]);
+                nextDeadline = std::min(nextDeadline, deadline);
             }
         }
     }

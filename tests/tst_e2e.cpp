@@ -78,6 +78,10 @@ private:
     static bool WaitForDisc(const Session& session, const ViewState& view);
     // Compares the skin where no control covers it.
     static int SkinMismatches(const Session& session, const QImage& shot, const QImage& skin);
+    // Waits until the skin is on screen; returns the mismatches left.
+    static int WaitForSkin(const Session& session, const QImage& skin);
+    // Waits until a screen area differs from what it showed; returns what it shows last.
+    static QImage WaitForChange(const Session& session, const QRect& area, const QImage& before);
 
     Session m_plain;
     ViewState m_view;  // what the program's window should hold
@@ -212,6 +216,29 @@ int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, con
     return mismatches;
 }
 
+int TestEndToEnd::WaitForSkin(const Session& session, const QImage& skin)
+{
+    int mismatches = -1;
+    for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+        QTest::qWait(250);
+        mismatches = SkinMismatches(session, Shot(session), skin);
+    }
+    return mismatches;
+}
+
+QImage TestEndToEnd::WaitForChange(const Session& session, const QRect& area, const QImage& before)
+{
+    QImage after;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::qWait(150);
+        after = Shot(session).copy(area);
+        if (Differences(after, before) != 0) {
+            break;
+        }
+    }
+    return after;
+}
+
 void TestEndToEnd::initTestCase()
 {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
@@ -271,13 +298,7 @@ void TestEndToEnd::splashCentredAndMainWindowHidden()
 void TestEndToEnd::splashClickShowsTheMainWindowCentred()
 {
     Click(m_plain, QPoint(300, 220));  // the middle of the screen, on the splash
-    const QImage skin = Asset("skin.png");
-    int mismatches = -1;
-    for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
-        QTest::qWait(250);
-        mismatches = SkinMismatches(m_plain, Shot(m_plain), skin);
-    }
-    QCOMPARE(mismatches, 0);
+    QCOMPARE(WaitForSkin(m_plain, Asset("skin.png")), 0);
     // The bars show their markers, the view is not black.
     const QImage shot = Shot(m_plain);
     const QImage view = shot.copy(QRect(m_plain.At({100, 20}), QSize(400, 400)));
@@ -327,14 +348,7 @@ void TestEndToEnd::cameraCommandsChangeTheView()
     QImage before = Shot(m_plain).copy(view);
     for (QPoint area : {QPoint(68, 199) /* turn right */, QPoint(49, 271) /* raise */, QPoint(81, 356) /* zoom in */}) {
         Click(m_plain, area);
-        QImage after;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            QTest::qWait(150);
-            after = Shot(m_plain).copy(view);
-            if (Differences(after, before) != 0) {
-                break;
-            }
-        }
+        const QImage after = WaitForChange(m_plain, view, before);
         QVERIFY2(Differences(after, before) != 0, qPrintable(QStringLiteral("no new view after a click at %1,%2").arg(area.x()).arg(area.y())));
         before = after;
     }
@@ -366,12 +380,7 @@ void TestEndToEnd::scaledScreen()
     Click(scaled, {300, 220});  // the splash
     const QImage skin = Asset("skin@2x.png");
     QCOMPARE(skin.size(), QSize(1200, 880));
-    int mismatches = -1;
-    for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
-        QTest::qWait(250);
-        mismatches = SkinMismatches(scaled, Shot(scaled), skin);
-    }
-    QCOMPARE(mismatches, 0);
+    QCOMPARE(WaitForSkin(scaled, skin), 0);
     // The window is exactly 1200 x 880: black just outside it.
     const QImage shot = Shot(scaled);
     const QPoint origin = scaled.WindowOrigin();
@@ -406,14 +415,7 @@ void TestEndToEnd::scaledScreen()
     const QRect marker(scaled.At({528, 345}), QSize(92, 40));
     const QImage markerBefore = shot.copy(marker);
     Click(scaled, {582, 355});
-    QImage markerAfter;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTest::qWait(150);
-        markerAfter = Shot(scaled).copy(marker);
-        if (Differences(markerAfter, markerBefore) != 0) {
-            break;
-        }
-    }
+    const QImage markerAfter = WaitForChange(scaled, marker, markerBefore);
     QVERIFY(Differences(markerAfter, markerBefore) != 0);
 
     // The disc where it is scaled to: a left click zooms.
