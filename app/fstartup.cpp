@@ -1,6 +1,7 @@
 #include "fstartup.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -47,6 +48,11 @@ void fStartup::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_image);
+}
+
+void fStartup::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
 }
 
 void fStartup::mouseReleaseEvent(QMouseEvent* event)

@@ -24,6 +24,7 @@ namespace {
 constexpr int kMapSide = 75;  // grid halves 0..74 in both directions
 constexpr int kBarPixelSize = 13;  // 9.75 pt at 96 dpi
 constexpr QRgb kBarColour = 0x00c0c0;  // RGB (0, 192, 192)
+constexpr qreal kProgressAdvance = 3.0;  // px per progress bar character: all 25 fit the slot
 
 QFont BarFont(bool bold)
 {
@@ -33,6 +34,11 @@ QFont BarFont(bool bold)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kBarPixelSize);
     font.setBold(bold);
+    if (!bold) {
+        // A progress bar: each bar character takes a whole 3 pixels.
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QChar(StatusFeedback::kBarChar));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, kProgressAdvance - advance);
+    }
     return font;
 }
 
@@ -83,6 +89,7 @@ fVeltrano::fVeltrano(const ShowSplash& showSplash)
     setWindowTitle(QStringLiteral("Veltrano"));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_QuitOnClose);
+    setAttribute(Qt::WA_AlwaysShowToolTips);  // also before the window has been clicked
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -110,7 +117,10 @@ void fVeltrano::CreateControls()
     auto hot = [this](const char* name, QRect geometry, const char* toolTip,
                       void (*command)(CommandHost&)) {
         auto* area = new HotArea(QString::fromLatin1(name), geometry, QString::fromUtf8(toolTip), this);
-        connect(area, &QAbstractButton::clicked, this, [this, command] { command(*this); });
+        connect(area, &QAbstractButton::clicked, this, [this, command] {
+            BeginUserAction();
+            command(*this);
+        });
         return area;
     };
     lblExit = hot("lblExit", {1, 0, 17, 19}, "", lblExit_Click);
@@ -197,6 +207,7 @@ void fVeltrano::paintEvent(QPaintEvent* event)
 void fVeltrano::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    BeginUserAction();
     Form_MouseDown(*this, ButtonCode(event->button()), ShiftCode(event->modifiers()),
                    static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
@@ -222,16 +233,31 @@ void fVeltrano::CompileSurface()
 
 void fVeltrano::GL_Render()
 {
-    ::GL_Render(*m_surface, m_state, *this,
-                [this](const std::string& text) { ReportSurfaceError(text); });
+    // The error box runs an event loop of its own: a frame asked for meanwhile (the view is
+    // uncovered, say) is drawn once the box has closed, never under it.
+    if (m_reportingError) {
+        m_framePending = true;
+        return;
+    }
+    do {
+        m_framePending = false;
+        ::GL_Render(*m_surface, m_state, *this,
+                    [this](const std::string& text) { ReportSurfaceError(text); });
+    } while (m_framePending);
+}
+
+void fVeltrano::BeginUserAction()
+{
+    m_errorReported = false;
 }
 
 void fVeltrano::ReportSurfaceError(const std::string& text)
 {
-    // The box runs its own event loop: a frame that fails meanwhile must not open a second one.
-    if (m_reportingError) {
+    // A failure that persists is told once per user action, not after every close of the box.
+    if (m_errorReported) {
         return;
     }
+    m_errorReported = true;
     m_reportingError = true;
     QMessageBox::critical(this, QString::fromLatin1(kErrorTitle), QString::fromStdString(text));
     m_reportingError = false;

@@ -90,6 +90,7 @@ private:
     void Form_Load(const ShowSplash& showSplash);
     void CreateControls();
     void ReportSurfaceError(const std::string& text);
+    void BeginUserAction();  // a click or a key: a failing frame may tell the user again
     void RepaintNow(const QRect& area);
     LampWidget* LampFor(Lamp lamp) const;
     QLabel* LabelFor(Bar bar) const;
@@ -100,5 +101,7 @@ private:
     QImage m_overview;   // the 75 x 75 square around the disc, transparent where unplotted
     QRect m_mapPending;  // plotted pixels not yet on screen
     bool m_busyCursor = false;
-    bool m_reportingError = false;
+    bool m_reportingError = false;  // the error box is open
+    bool m_errorReported = false;   // since the last user action
+    bool m_framePending = false;    // asked for while the error box was open
 };

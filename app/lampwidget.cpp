@@ -12,12 +12,11 @@ LampWidget::LampWidget(const QString& name, const QRect& geometry, QWidget* pare
 
 void LampWidget::paintEvent(QPaintEvent*)
 {
+    // Crisp, not antialiased: every pixel is the fill or the border, exactly.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(kBorder), 1.0));
     painter.setBrush(QColor(kFill));
-    // A circle as wide as the lamp, centred in it; the pen runs along its inside edge.
-    const qreal diameter = std::min(width(), height()) - 1.0;
-    const QRectF circle((width() - diameter) / 2.0, (height() - diameter) / 2.0, diameter, diameter);
-    painter.drawEllipse(circle);
+    // A circle as wide as the lamp, centred in it; the 1-pixel border is its outermost ring.
+    const int side = std::min(width(), height());
+    painter.drawEllipse(QRect((width() - side) / 2, (height() - side) / 2, side - 1, side - 1));
 }

@@ -78,10 +78,39 @@ void GlSurface::MakeCurrent()
         m_lastError = GL_INVALID_OPERATION;
         throw SurfaceError("the drawing surface has no rendering context");
     }
-    if (QOpenGLContext::currentContext() != m_context.get() && !m_context->makeCurrent(this)) {
+    if (QOpenGLContext::currentContext() == m_context.get()) {
+        return;
+    }
+    if (!m_context->makeCurrent(this)) {
         m_lastError = GL_INVALID_OPERATION;
         throw SurfaceError("the rendering context cannot be made current");
     }
+    if (m_primitiveOpen && !m_insidePrimitive) {
+        // A glEnd that failed here left the context inside its primitive: end it now.
+        ::glEnd();
+        m_primitiveOpen = false;
+    }
+}
+
+void GlSurface::Prepare()
+{
+    MakeCurrent();
+    DrawGatheredTriangles();
+}
+
+void GlSurface::DrawGatheredTriangles()
+{
+    if (m_triangles.empty()) {
+        return;
+    }
+    ::glBegin(GL_TRIANGLES);
+    for (const FanVertex& v : m_triangles) {
+        ::glColor4ub(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
+        ::glVertex3f(v.x, v.y, v.z);
+    }
+    ::glEnd();
+    ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);  // the colour last set
+    m_triangles.clear();
 }
 
 void GlSurface::Check()
@@ -115,20 +144,20 @@ int32_t GlSurface::Constant(SurfaceConstant id)
 
 void GlSurface::FlushDrawing()
 {
-    MakeCurrent();
+    Prepare();
     ::glFlush();
     Check();
 }
 
 void GlSurface::ShowFrame()
 {
-    MakeCurrent();
+    Prepare();
     m_context->swapBuffers(this);
 }
 
 void GlSurface::BeginSetup()
 {
-    MakeCurrent();
+    Prepare();
     const qreal ratio = devicePixelRatio();
     ::glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
     Check();
@@ -136,7 +165,11 @@ void GlSurface::BeginSetup()
 
 void GlSurface::SetColor(int16_t red, int16_t green, int16_t blue, int16_t fourth)
 {
-    MakeCurrent();
+    if (m_insideFan) {
+        MakeCurrent();
+    } else {
+        Prepare();
+    }
     m_colour = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
                 static_cast<uint8_t>(fourth != 0 ? 255 : 0)};
     if (m_insideFan) {
@@ -148,113 +181,117 @@ void GlSurface::SetColor(int16_t red, int16_t green, int16_t blue, int16_t fourt
 
 void GlSurface::SetStateValue(int32_t value)
 {
-    MakeCurrent();
+    Prepare();
     ::glShadeModel(static_cast<GLenum>(value));
     Check();
 }
 
 void GlSurface::SetStatePair(int32_t first, int32_t second)
 {
-    MakeCurrent();
+    Prepare();
     ::glHint(static_cast<GLenum>(first), static_cast<GLenum>(second));
     Check();
 }
 
 void GlSurface::glClear(int32_t mask)
 {
-    MakeCurrent();
+    Prepare();
     ::glClear(static_cast<GLbitfield>(mask));
     Check();
 }
 
 void GlSurface::glLoadIdentity()
 {
-    MakeCurrent();
+    Prepare();
     ::glLoadIdentity();
     Check();
 }
 
 void GlSurface::gluPerspective(double fovy, double aspect, double zNear, double zFar)
 {
-    MakeCurrent();
+    Prepare();
     ::gluPerspective(fovy, aspect, zNear, zFar);
     Check();
 }
 
 void GlSurface::glBegin(int32_t mode)
 {
-    MakeCurrent();
-    m_insidePrimitive = true;
-    if (mode == GL_TRIANGLE_FAN) {
+    if (mode == GL_TRIANGLE_FAN && m_fanForm == FanForm::Triangles) {
+        MakeCurrent();
+        m_insidePrimitive = true;
         m_insideFan = true;
         m_fan.clear();
         return;
     }
+    Prepare();
     ::glBegin(static_cast<GLenum>(mode));
+    m_insidePrimitive = true;
+    m_primitiveOpen = true;
 }
 
 void GlSurface::glEnd()
 {
-    MakeCurrent();
-    if (m_insideFan) {
-        m_insideFan = false;
-        auto send = [](const FanVertex& v) {
-            ::glColor4ub(v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
-            ::glVertex3f(v.x, v.y, v.z);
-        };
-        ::glBegin(GL_TRIANGLES);
-        for (std::size_t i = 1; i + 1 < m_fan.size(); ++i) {
-            send(m_fan[0]);
-            send(m_fan[i]);
-            send(m_fan[i + 1]);
-        }
-        ::glEnd();
-        ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
-    } else {
-        ::glEnd();
-    }
+    // The primitive ends here whatever happens below, so that a failure cannot leave the error
+    // checks believing they are still between glBegin and glEnd.
+    const bool fan = m_insideFan;
     m_insidePrimitive = false;
+    m_insideFan = false;
+    MakeCurrent();
+    if (!fan) {
+        ::glEnd();
+        m_primitiveOpen = false;
+        Check();
+        return;
+    }
+    for (std::size_t i = 1; i + 1 < m_fan.size(); ++i) {
+        m_triangles.insert(m_triangles.end(), {m_fan[0], m_fan[i], m_fan[i + 1]});
+    }
+    if (!m_recordingList) {
+        DrawGatheredTriangles();
+    }
     Check();
 }
 
 void GlSurface::glEnable(int32_t capability)
 {
-    MakeCurrent();
+    Prepare();
     ::glEnable(static_cast<GLenum>(capability));
     Check();
 }
 
 void GlSurface::glNewList(int32_t list, int32_t mode)
 {
-    MakeCurrent();
+    Prepare();
     ::glNewList(static_cast<GLuint>(list), static_cast<GLenum>(mode));
     Check();
+    m_recordingList = true;
 }
 
 void GlSurface::glEndList()
 {
-    MakeCurrent();
+    Prepare();
+    m_recordingList = false;
     ::glEndList();
     Check();
 }
 
 void GlSurface::glCallList(int32_t list)
 {
-    MakeCurrent();
+    Prepare();
     ::glCallList(static_cast<GLuint>(list));
     Check();
 }
 
 void GlSurface::glDeleteLists(int32_t list, int32_t range)
 {
-    MakeCurrent();
+    Prepare();
     ::glDeleteLists(static_cast<GLuint>(list), static_cast<GLsizei>(range));
     Check();
 }
 
 bool GlSurface::glIsList(int32_t list)
 {
-    MakeCurrent();
+    Prepare();
     const bool exists = ::glIsList(static_cast<GLuint>(list)) == GL_TRUE;
     Check();
     return exists;
@@ -262,11 +299,12 @@ bool GlSurface::glIsList(int32_t list)
 
 void GlSurface::glVertex3f(float x, float y, float z)
 {
-    MakeCurrent();
     if (m_insideFan) {
+        MakeCurrent();
         m_fan.push_back({m_colour, x, y, z});
         return;
     }
+    Prepare();
     ::glVertex3f(x, y, z);
     Check();
 }
@@ -274,7 +312,7 @@ void GlSurface::glVertex3f(float x, float y, float z)
 void GlSurface::gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY,
                           float centerZ, float upX, float upY, float upZ)
 {
-    MakeCurrent();
+    Prepare();
     ::gluLookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
     Check();
 }

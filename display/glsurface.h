@@ -32,6 +32,9 @@ class QOpenGLContext;
 // vertex with the colour it was given: the same triangles and colours. Mesa 22.3 keeps about
 // 70 KB of every display list of thousands of fans after the list is deleted, so a terrain
 // compiled again and again would grow the program without bound; lists of triangles it frees.
+// While a list is recorded, the triangles of consecutive fans are gathered and go into the
+// list as one primitive when anything else comes, at the latest at glEndList; outside a list
+// each fan is drawn at its glEnd.
 //
 // Every operation checks OpenGL's error flag where that is allowed (not between glBegin and
 // glEnd) and throws SurfaceError on an error; glGetError() then still answers that code.
@@ -39,11 +42,19 @@ class GlSurface : public QWindow, public Surface {
     Q_OBJECT
 
 public:
+    // How a triangle fan reaches OpenGL.
+    enum class FanForm {
+        Triangles,  // as its triangles (see above): what the program uses
+        Fans,       // as a GL_TRIANGLE_FAN primitive: the reference the triangles are held to
+    };
+
     explicit GlSurface(QWindow* parent = nullptr);
     ~GlSurface() override;
 
     // Whether this machine can give the program an OpenGL context at all.
     static bool OpenGLAvailable();
+
+    void SetFanForm(FanForm form) { m_fanForm = form; }
 
     int32_t Constant(SurfaceConstant id) override;
     void FlushDrawing() override;
@@ -78,11 +89,18 @@ protected:
 
 private:
     void MakeCurrent();
+    // MakeCurrent, and first the gathered triangles, for every operation that is not part of
+    // a fan: what comes after them must stay after them.
+    void Prepare();
+    void DrawGatheredTriangles();
     void Check();
 
     std::unique_ptr<QOpenGLContext> m_context;
     bool m_ready = false;
-    bool m_insidePrimitive = false;
+    bool m_insidePrimitive = false;  // between the caller's glBegin and glEnd
+    bool m_primitiveOpen = false;    // the context is between ::glBegin and ::glEnd
+    bool m_recordingList = false;
+    FanForm m_fanForm = FanForm::Triangles;
 
     struct FanVertex {
         std::array<uint8_t, 4> colour;
@@ -90,6 +108,7 @@ private:
     };
     std::array<uint8_t, 4> m_colour{255, 255, 255, 255};  // the last colour set
     bool m_insideFan = false;
-    std::vector<FanVertex> m_fan;
+    std::vector<FanVertex> m_fan;        // the fan being given
+    std::vector<FanVertex> m_triangles;  // gathered triangles, three vertices each
     int32_t m_lastError = 0;  // GL_NO_ERROR
 };
