@@ -36,7 +36,11 @@ private slots:
     void discClicks();
     void backgroundPressChangesNothing();
     void failingFrameShowsOneErrorBox();
+    void allProgressBarsShowInTheirSlot_data();
+    void allProgressBarsShowInTheirSlot();
+    void lampsAreCrisp();
     void splashClosesOnClick();
+    void splashIgnoresKeys();
     void splashClosesAfterFiveSeconds();
     void mainWindowHiddenDuringSplash();
     void accessibleHotAreas();
@@ -318,30 +322,134 @@ void TestWindow::backgroundPressChangesNothing()
 
 void TestWindow::failingFrameShowsOneErrorBox()
 {
-    QStringList seen;
+    // A failure that persists: every frame fails, also the one asked for while the box is open.
+    struct UnderTheBox {
+        QString box;
+        double eyeX = 0;
+        bool lampLit = false;
+        bool busy = false;
+    };
+    QList<UnderTheBox> boxes;
     QTimer closer;
     closer.setInterval(50);
+    bool failAgain = true;
     connect(&closer, &QTimer::timeout, this, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen << box->windowTitle() + " / " + box->text() + " / " + QString::number(box->icon());
-            // A frame that fails while the box is open must not open a second box.
-            m_window->State().ViewAngle = 40;
-            ::glEnable(0x7fff);
+            // A frame asked for while the box is open waits until it has closed.
+            m_window->State().ViewAngle = 180;
             m_window->GL_Render();
+            boxes << UnderTheBox{box->windowTitle() + " / " + box->text() + " / " + QString::number(box->icon()),
+                                 m_window->State().EyeX, m_window->shpRender->isVisible(),
+                                 QApplication::overrideCursor() != nullptr};
+            if (failAgain) {
+                ::glEnable(0x7fff);  // the waiting frame fails as well
+            }
             box->accept();
         }
     });
     closer.start();
+    m_window->State().ViewAngle = 0;
     m_window->Surface().BeginSetup();  // the context is current
     ::glEnable(0x7fff);  // leaves GL_INVALID_ENUM for the next check
     m_window->GL_Render();
+    const QString expected = "GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical);
+    QCOMPARE(boxes.size(), 1);  // the waiting frame failed too, but for the same action
+    QCOMPARE(boxes[0].box, expected);
+    QCOMPARE(boxes[0].eyeX, 200.0);  // not drawn under the box
+    QVERIFY(boxes[0].lampLit && boxes[0].busy);  // the failed frame's busy state lasts until the box closes
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(m_window->shpRender->isHidden());
+
+    // The next user action that fails tells the user again; the frame waiting under that box
+    // is drawn once it closes.
+    failAgain = false;
+    m_window->Surface().BeginSetup();
+    ::glEnable(0x7fff);
+    QTest::mouseClick(m_window->findChild<QAbstractButton*>("lblRotateRight"), Qt::LeftButton);
     closer.stop();
-    QCOMPARE(seen, QStringList{"GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical)});
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].box, expected);
+    QCOMPARE(m_window->State().EyeX, -200.0);  // the frame at 180 degrees
+    QCOMPARE(m_window->State().EyeY, 0.0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(m_window->shpRender->isHidden());
     m_window->State().ViewAngle = 0;
     m_window->GL_Render();  // the program goes on drawing
     QCOMPARE(m_window->State().EyeX, 200.0);
+}
+
+void TestWindow::allProgressBarsShowInTheirSlot_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("slotLeft");  // the painted slot, x slotLeft..slotLeft + 79
+    QTest::addColumn<int>("bars");
+    QTest::newRow("creation, 25") << int(Bar::CreateProgress) << 510 << 25;
+    QTest::newRow("creation, 24") << int(Bar::CreateProgress) << 510 << 24;
+    QTest::newRow("rendering, 24") << int(Bar::RenderProgress) << 10 << 24;
+    QTest::newRow("rendering, 25") << int(Bar::RenderProgress) << 10 << 25;
+}
+
+// Every bar character is its own stroke on screen, and the last one lies inside the slot.
+void TestWindow::allProgressBarsShowInTheirSlot()
+{
+    QFETCH(int, bar);
+    QFETCH(int, slotLeft);
+    QFETCH(int, bars);
+    const QRect area(slotLeft - 10, 405, 100, 20);
+    m_window->ClearProgress(static_cast<Bar>(bar));
+    const QImage empty = Screen().copy(area);
+    m_window->ShowProgress(static_cast<Bar>(bar), bars);
+    const QImage shown = Screen().copy(area);
+    m_window->ClearProgress(static_cast<Bar>(bar));
+    int strokes = 0, first = -1, last = -1;
+    bool inStroke = false;
+    for (int x = 0; x < area.width(); ++x) {
+        bool lit = false;
+        for (int y = 0; y < area.height(); ++y) {
+            lit = lit || shown.pixel(x, y) != empty.pixel(x, y);
+        }
+        if (lit) {
+            last = area.left() + x;
+            first = first < 0 ? last : first;
+        }
+        strokes += lit && !inStroke;
+        inStroke = lit;
+    }
+    QCOMPARE(strokes, bars);
+    QVERIFY2(first >= slotLeft && last <= slotLeft + 79,
+             qPrintable(QStringLiteral("strokes from x %1 to %2").arg(first).arg(last)));
+}
+
+// The lamps are drawn crisp: every pixel a lamp changes is its fill or its border colour.
+void TestWindow::lampsAreCrisp()
+{
+    for (const char* name : {"shpCalcMode", "shpCodeAltitude", "shpCreate", "shpRender"}) {
+        auto* lamp = m_window->findChild<LampWidget*>(name);
+        QVERIFY(lamp);
+        const bool wasVisible = lamp->isVisible();
+        lamp->hide();
+        m_window->repaint(lamp->geometry());
+        const QImage off = Screen().copy(lamp->geometry());
+        lamp->show();
+        m_window->repaint(lamp->geometry());
+        const QImage on = Screen().copy(lamp->geometry());
+        lamp->setVisible(wasVisible);
+        m_window->repaint(lamp->geometry());
+        int fill = 0, border = 0, other = 0;
+        for (int y = 0; y < on.height(); ++y) {
+            for (int x = 0; x < on.width(); ++x) {
+                const QRgb p = on.pixel(x, y);
+                if (p == off.pixel(x, y)) {
+                    continue;
+                }
+                fill += p == qRgb(0, 192, 192);
+                border += p == qRgb(0, 0, 128);
+                other += p != qRgb(0, 192, 192) && p != qRgb(0, 0, 128);
+            }
+        }
+        QVERIFY2(fill > 20 && border > 12 && other == 0,
+                 qPrintable(QStringLiteral("%1: fill %2, border %3, other %4").arg(name).arg(fill).arg(border).arg(other)));
+    }
 }
 
 void TestWindow::splashClosesOnClick()
@@ -356,6 +464,19 @@ void TestWindow::splashClosesOnClick()
     QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(20, 130));
     QVERIFY(!splash.isVisible());
     QVERIFY(!splash.tmrTimer.isActive());
+}
+
+void TestWindow::splashIgnoresKeys()
+{
+    fStartup splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    splash.activateWindow();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(&splash, key);
+        QVERIFY2(splash.isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    QVERIFY(splash.tmrTimer.isActive());
 }
 
 void TestWindow::splashClosesAfterFiveSeconds()
