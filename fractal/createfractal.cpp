@@ -56,19 +56,29 @@ private:
 
 } // namespace
 
+bool SamplesIncrease(double first, double step)
+{
+    for (int i = 1; i < kSamples; ++i) {
+        if (!(SampleAt(first, step, i) > SampleAt(first, step, i - 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel)
 {
     FieldBuffers& buffers = Buffers();
     feedback.BeginBusy(Lamp::Create);
-    const double step = (state.ReMax - state.ReMin) / kSamples;  // both axes
+    const double step = SampleStep(state.ReMin, state.ReMax);  // both axes
     for (int x = 0; x < kSamples; ++x) {
-        buffers.re[static_cast<std::size_t>(x)] = state.ReMin + x * step;
+        buffers.re[static_cast<std::size_t>(x)] = SampleAt(state.ReMin, step, x);
     }
     for (int y = 0; y < kSamples; ++y) {
         if (y > 0) {  // every row samples the same real parts
             std::copy_n(buffers.re.begin(), kSamples, buffers.re.begin() + std::ptrdiff_t{kSamples} * y);
         }
-        std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples, state.ImMin + y * step);
+        std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples, SampleAt(state.ImMin, step, y));
     }
 
     feedback.ShowProgress(Bar::CreateProgress, 0);

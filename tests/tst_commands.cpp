@@ -1,5 +1,7 @@
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "commands.h"
 #include "createfractal.h"
@@ -19,7 +21,8 @@ private slots:
     void navigation_data();
     void navigation();
     void leftThenRightDoesNotRestore();
-    void unboundedZoomStaysUsable();
+    void zoomStopsAtTheLimitsOfDoubles_data();
+    void zoomStopsAtTheLimitsOfDoubles();
 };
 
 using Command = void (*)(CommandHost&);
@@ -27,7 +30,17 @@ Q_DECLARE_METATYPE(Command)
 
 namespace {
 
-enum Field { Quality, Distance, Height, Angle };
+enum Field { None = -1, Quality, Distance, Height, Angle };
+
+// Every field of the record alike, bit for bit where it is a double.
+bool SameState(const ViewState& a, const ViewState& b)
+{
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.ViewAngle, b.ViewAngle) && same(a.ViewHeight, b.ViewHeight) && same(a.EyeX, b.EyeX) &&
+           same(a.EyeY, b.EyeY) && same(a.ViewDistance, b.ViewDistance) && a.Elevated == b.Elevated &&
+           same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) && same(a.ReMax, b.ReMax) && same(a.ImMax, b.ImMax) &&
+           a.Quality == b.Quality && a.LinearMode == b.LinearMode && a.HeightField.cells == b.HeightField.cells;
+}
 
 double Read(const ViewState& s, int field)
 {
@@ -42,6 +55,7 @@ double Read(const ViewState& s, int field)
 void Write(ViewState& s, int field, double v)
 {
     switch (field) {
+    case None: break;
     case Quality: s.Quality = static_cast<int16_t>(v); break;
     case Distance: s.ViewDistance = v; break;
     case Height: s.ViewHeight = v; break;
@@ -77,9 +91,9 @@ void TestCommands::command_data()
     QTest::newRow("turn left from 0 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 0.0 << 350.0 << "" << "frame";
     QTest::newRow("turn left from 360 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 360.0 << 350.0 << "" << "frame";
     QTest::newRow("turn left from 10 gives 0") << Command(lblRotateLeft_Click) << int(Angle) << 10.0 << 0.0 << "" << "frame";
-    QTest::newRow("create") << Command(lblCreate_Click) << int(Angle) << 0.0 << 0.0 << "" << "field surface frame";
-    QTest::newRow("render") << Command(lblRender_Click) << int(Angle) << 0.0 << 0.0 << "" << "surface frame";
-    QTest::newRow("exit") << Command(lblExit_Click) << int(Angle) << 0.0 << 0.0 << "" << "unload";
+    QTest::newRow("create: no field of its own") << Command(lblCreate_Click) << int(None) << 0.0 << 0.0 << "" << "field surface frame";
+    QTest::newRow("render: no field of its own") << Command(lblRender_Click) << int(None) << 0.0 << 0.0 << "" << "surface frame";
+    QTest::newRow("exit: no field of its own") << Command(lblExit_Click) << int(None) << 0.0 << 0.0 << "" << "unload";
 }
 
 void TestCommands::command()
@@ -92,8 +106,13 @@ void TestCommands::command()
     QFETCH(QString, work);
     RecordingHost host;
     Write(host.state, field, before);
+    ViewState expected = host.state;
+    Write(expected, field, after);
     command(host);
-    QCOMPARE(Read(host.state, field), after);
+    QVERIFY2(SameState(host.state, expected), "a field other than the command's own changed");
+    if (field != None) {
+        QCOMPARE(Read(host.state, field), after);
+    }
     QStringList done;
     for (const auto& w : host.work) {
         done << QString::fromStdString(w);
@@ -199,34 +218,68 @@ void TestCommands::leftThenRightDoesNotRestore()
     QVERIFY(std::fabs(host.state.ImMax - 2.01987) < 1e-5);
 }
 
-void TestCommands::unboundedZoomStaysUsable()
+void TestCommands::zoomStopsAtTheLimitsOfDoubles_data()
 {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::newRow("in at the centre") << 1 << 550.0f << 198.0f;
+    QTest::newRow("in off the centre") << 1 << 541.0f << 203.0f;
+    QTest::newRow("out at the centre") << 2 << 550.0f << 198.0f;
+    QTest::newRow("out off the centre") << 2 << 560.0f << 190.0f;
+}
+
+// Pressing again and again at one place: zooming in stops before the samples stop growing,
+// zooming out before a bound overflows. The press at the limit does nothing at all, and the
+// other button still moves the view from there.
+void TestCommands::zoomStopsAtTheLimitsOfDoubles()
+{
+    QFETCH(int, button);
+    QFETCH(float, x);
+    QFETCH(float, y);
     RecordingHost host;
     host.state.Quality = 40;
-    host.onCreate = [&host] { CreateFractal(host.state, host.feedback); };
-    auto heightsInRange = [&host] {
-        for (int32_t h : host.state.HeightField.cells) {
-            if (h < 0 || h > 255) {
-                return false;
-            }
+    int moves = 0;
+    bool stopped = false;
+    while (!stopped && moves < 5000) {
+        const ViewState before = host.state;
+        const std::size_t workBefore = host.work.size();
+        Form_MouseDown(host, static_cast<int16_t>(button), 0, x, y);
+        stopped = host.work.size() == workBefore;
+        if (stopped) {
+            const ViewState& after = host.state;
+            QVERIFY(std::memcmp(&before.ReMin, &after.ReMin, sizeof(double)) == 0 &&
+                    std::memcmp(&before.ReMax, &after.ReMax, sizeof(double)) == 0 &&
+                    std::memcmp(&before.ImMin, &after.ImMin, sizeof(double)) == 0 &&
+                    std::memcmp(&before.ImMax, &after.ImMax, sizeof(double)) == 0);
+        } else {
+            ++moves;
         }
-        return true;
-    };
-    // Sixty steps in shrink the window below the spacing of doubles: it collapses to a point.
-    for (int i = 0; i < 60; ++i) {
-        Form_MouseDown(host, 1, 0, 541, 203);
     }
-    QCOMPARE(host.state.ReMax - host.state.ReMin, 0.0);
-    QVERIFY(heightsInRange());
-    // From the default window, 1,100 steps out overflow the bounds to infinity, then NaN.
-    host.state = ViewState{};
-    host.state.Quality = 40;
-    for (int i = 0; i < 1100; ++i) {
-        Form_MouseDown(host, 2, 0, 560, 190);
+    QVERIFY2(stopped, "no limit reached");
+    const ViewState& s = host.state;
+    const double width = s.ReMax - s.ReMin;
+    // Only the limits of doubles stop it: a window about as narrow as the spacing of doubles
+    // where it lies, or as wide as the largest double.
+    const double reach = std::max({std::fabs(s.ReMin), std::fabs(s.ReMax), std::fabs(s.ImMin), std::fabs(s.ImMax)});
+    QVERIFY2(button == 1 ? width / reach < 1e-12 : reach > 1e300,
+             qPrintable(QStringLiteral("%1 moves, width %2, reach %3").arg(moves).arg(width).arg(reach)));
+    QVERIFY(std::isfinite(s.ReMin) && std::isfinite(s.ReMax) && std::isfinite(s.ImMin) && std::isfinite(s.ImMax));
+    QVERIFY(std::isfinite(width) && width > 0.0);
+    QVERIFY(SamplesIncrease(s.ReMin, SampleStep(s.ReMin, s.ReMax)));
+    QVERIFY(SamplesIncrease(s.ImMin, SampleStep(s.ReMin, s.ReMax)));
+    RecordingFeedback feedback;
+    CreateFractal(host.state, feedback);
+    for (int32_t h : host.state.HeightField.cells) {
+        QVERIFY(h >= 0 && h <= 255);
     }
-    QVERIFY(std::isnan(host.state.ReMin) && std::isnan(host.state.ReMax));
-    QVERIFY(heightsInRange());
-    QCOMPARE(host.work.size(), std::size_t(3 * 1160));
+
+    // The other button brings the view back.
+    const std::size_t workBefore = host.work.size();
+    Form_MouseDown(host, static_cast<int16_t>(button == 1 ? 2 : 1), 0, 550.0f, 198.0f);
+    QCOMPARE(host.work.size(), workBefore + 3);
+    const double newWidth = host.state.ReMax - host.state.ReMin;
+    QCOMPARE(newWidth / width, button == 1 ? 2.0 : 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

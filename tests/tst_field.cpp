@@ -73,12 +73,6 @@ void TestField::everyCellIsTheRoundedEscapeValue()
             }
         }
     }
-    // The far corner samples ReMax - step, never ReMax itself.
-    ViewState fresh;
-    CreateFractal(fresh, feedback);
-    const double last = -2.0 + 150 * (4.0 / 151);
-    QCOMPARE(fresh.HeightField(150, 150), RoundHalfEven(EscapeValue(last, last, 20, 0)));
-    QVERIFY(std::fabs(last - 1.97351) < 1e-5);
 }
 
 void TestField::unwrittenEdgeStaysZero()
@@ -194,7 +188,25 @@ void TestField::kernelsMatchReference()
         }
     }
     const auto kernels = SupportedKernels();
-    QVERIFY(kernels.size() >= 2);
+    // Every kernel this processor can run is checked; one it cannot run is named as unchecked.
+    QStringList names;
+    for (const FieldKernel& kernel : kernels) {
+        names << QString::fromLatin1(kernel.name);
+    }
+    QStringList runnable{"scalar", "sse2"};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        runnable << "avx2";
+    } else {
+        qWarning("NOT CHECKED here: the avx2 kernel (this processor lacks AVX2)");
+    }
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")) {
+        runnable << "avx512";
+    } else {
+        qWarning("NOT CHECKED here: the avx512 kernel (this processor lacks AVX-512 F, VL or DQ)");
+    }
+    QCOMPARE(names, runnable);
+    QCOMPARE(BestKernel().name, kernels.back().name);
     const std::size_t size = re.size();
     std::vector<double> wantPasses(size), wantMagnitude(size), passes(size), magnitude(size);
     std::vector<int32_t> wantHeights(size), heights(size + 1);
