@@ -22,6 +22,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void initTestCase();
+    void init();  // every function meets a freshly started program
     void cleanupTestCase();
     void splashCentredAndMainWindowHidden();
     void splashClickShowsTheMainWindowCentred();
@@ -29,6 +30,7 @@ private slots:
     void qualityModeAndCreateChangeTheField();
     void discClicksZoom();
     void cameraCommandsChangeTheView();
+    void toolTipWithoutAClickFirst();
     void exitDotEndsWithCodeZero();
     void scaledScreen();
 
@@ -50,6 +52,8 @@ private:
 
     static bool StartServer(Session& session, QSize screen, int scale);
     static void StartProgram(Session& session);
+    static void StopProgram(Session& session);
+    static void Point(const Session& session, QPoint logical);  // moves the pointer there
     static QImage Shot(const Session& session);
     static void Click(const Session& session, QPoint logical, int button = 1);
     // Pixels that differ between two images of one size (QImage's own == also weighs things
@@ -82,6 +86,11 @@ private:
     static int WaitForSkin(const Session& session, const QImage& skin);
     // Waits until a screen area differs from what it showed; returns what it shows last.
     static QImage WaitForChange(const Session& session, const QRect& area, const QImage& before);
+    // Waits until the splash is on screen, centred; returns what the screen shows then.
+    static QImage WaitForSplash(const Session& session);
+    // From the splash to the main window with its first landscape: clicks the splash and waits
+    // for the skin and the default field's map.
+    static bool OpenMainWindow(const Session& session);
 
     Session m_plain;
     ViewState m_view;  // what the program's window should hold
@@ -117,6 +126,25 @@ void TestEndToEnd::StartProgram(Session& session)
     }
     session.program.setProcessEnvironment(environment);
     session.program.start(QStringLiteral(VELTRANO_BINARY), {});
+}
+
+void TestEndToEnd::StopProgram(Session& session)
+{
+    if (session.program.state() != QProcess::NotRunning) {
+        session.program.kill();
+        session.program.waitForFinished(3000);
+    }
+}
+
+void TestEndToEnd::Point(const Session& session, QPoint logical)
+{
+    const QPoint at = session.At(logical);
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    xdotool.waitForFinished(5000);
 }
 
 QImage TestEndToEnd::Shot(const Session& session)
@@ -239,6 +267,31 @@ QImage TestEndToEnd::WaitForChange(const Session& session, const QRect& area, co
     return after;
 }
 
+QImage TestEndToEnd::WaitForSplash(const Session& session)
+{
+    const QImage splash = Asset(session.scale == 1 ? "splash.png" : "splash@2x.png");
+    const QRect where(QPoint((session.screen.width() - 200 * session.scale) / 2,
+                             (session.screen.height() - 150 * session.scale) / 2),
+                      splash.size());
+    QImage shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        shot = Shot(session);
+        if (Differences(shot.copy(where), splash) == 0) {
+            break;
+        }
+        QTest::qWait(250);
+    }
+    return shot;
+}
+
+bool TestEndToEnd::OpenMainWindow(const Session& session)
+{
+    WaitForSplash(session);
+    Click(session, QPoint(300, 220));  // the middle of the screen, on the splash
+    return WaitForSkin(session, Asset(session.scale == 1 ? "skin.png" : "skin@2x.png")) == 0 &&
+           WaitForDisc(session, ViewState{});
+}
+
 void TestEndToEnd::initTestCase()
 {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
@@ -250,32 +303,29 @@ void TestEndToEnd::initTestCase()
     const QImage empty = Shot(m_plain);
     QCOMPARE(empty.size(), QSize(1024, 768));
     QCOMPARE(empty.pixel(512, 384), qRgb(0, 0, 0));
+}
+
+void TestEndToEnd::init()
+{
+    StopProgram(m_plain);
+    Point(m_plain, QPoint(-100, -100));  // the pointer rests outside the window
     StartProgram(m_plain);
     QVERIFY(m_plain.program.waitForStarted(5000));
+    m_view = ViewState{};
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    for (QProcess* process : {&m_plain.program, &m_plain.server}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
+    StopProgram(m_plain);
+    m_plain.server.kill();
+    m_plain.server.waitForFinished(3000);
 }
 
 void TestEndToEnd::splashCentredAndMainWindowHidden()
 {
     const QImage splash = Asset("splash.png");
     const QRect where(QPoint((1024 - 200) / 2, (768 - 150) / 2), QSize(200, 150));
-    QImage shot;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        shot = Shot(m_plain);
-        if (Differences(shot.copy(where), splash) == 0) {
-            break;
-        }
-        QTest::qWait(250);
-    }
+    const QImage shot = WaitForSplash(m_plain);
     const QImage seen = shot.copy(where);
     for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < 200; ++x) {
@@ -297,6 +347,7 @@ void TestEndToEnd::splashCentredAndMainWindowHidden()
 
 void TestEndToEnd::splashClickShowsTheMainWindowCentred()
 {
+    WaitForSplash(m_plain);
     Click(m_plain, QPoint(300, 220));  // the middle of the screen, on the splash
     QCOMPARE(WaitForSkin(m_plain, Asset("skin.png")), 0);
     // The bars show their markers, the view is not black.
@@ -313,11 +364,14 @@ void TestEndToEnd::splashClickShowsTheMainWindowCentred()
 
 void TestEndToEnd::overviewShowsTheDefaultField()
 {
+    WaitForSplash(m_plain);
+    Click(m_plain, QPoint(300, 220));
     QVERIFY(WaitForDisc(m_plain, m_view));
 }
 
 void TestEndToEnd::qualityModeAndCreateChangeTheField()
 {
+    QVERIFY(OpenMainWindow(m_plain));
     Click(m_plain, {582, 355});  // quality up
     Click(m_plain, {568, 309});  // calculation mode: linear
     QTest::qWait(300);
@@ -330,6 +384,7 @@ void TestEndToEnd::qualityModeAndCreateChangeTheField()
 
 void TestEndToEnd::discClicksZoom()
 {
+    QVERIFY(OpenMainWindow(m_plain));
     RecordingHost arithmetic;  // the program's own navigation, on a copy of the view
     arithmetic.state = m_view;
     Form_MouseDown(arithmetic, kLeftButton, 0, 540.0f, 190.0f);
@@ -344,6 +399,7 @@ void TestEndToEnd::discClicksZoom()
 
 void TestEndToEnd::cameraCommandsChangeTheView()
 {
+    QVERIFY(OpenMainWindow(m_plain));
     const QRect view(m_plain.At({100, 20}), QSize(400, 400));
     QImage before = Shot(m_plain).copy(view);
     for (QPoint area : {QPoint(68, 199) /* turn right */, QPoint(49, 271) /* raise */, QPoint(81, 356) /* zoom in */}) {
@@ -354,8 +410,21 @@ void TestEndToEnd::cameraCommandsChangeTheView()
     }
 }
 
+// A hot area shows its tool tip when the pointer rests on it, though the window has not been
+// clicked: the tip of quality up reaches past the window's right edge.
+void TestEndToEnd::toolTipWithoutAClickFirst()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    const QRect beside(m_plain.At({600, 350}), QSize(200, 60));
+    const QImage before = Shot(m_plain).copy(beside);
+    Point(m_plain, {582, 355});
+    const QImage after = WaitForChange(m_plain, beside, before);
+    QVERIFY2(Differences(after, before) > 100, "no tool tip beside the window");
+}
+
 void TestEndToEnd::exitDotEndsWithCodeZero()
 {
+    QVERIFY(OpenMainWindow(m_plain));
     Click(m_plain, {9, 9});
     QVERIFY(m_plain.program.waitForFinished(5000));
     QCOMPARE(m_plain.program.exitStatus(), QProcess::NormalExit);
@@ -417,6 +486,25 @@ void TestEndToEnd::scaledScreen()
     Click(scaled, {582, 355});
     const QImage markerAfter = WaitForChange(scaled, marker, markerBefore);
     QVERIFY(Differences(markerAfter, markerBefore) != 0);
+
+    // A lamp is crisp at this scale too: every pixel it changes is its fill or its border.
+    const QRect lamp(scaled.At({537, 320}), QSize(18, 20));
+    Click(scaled, {568, 309});  // calculation mode: its lamp lights
+    const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
+    int fill = 0, border = 0, other = 0;
+    for (int y = 0; y < lamp.height(); ++y) {
+        for (int x = 0; x < lamp.width(); ++x) {
+            const QRgb p = lit.pixel(x, y);
+            if (p != skin.pixel(2 * 537 + x, 2 * 320 + y)) {
+                fill += p == qRgb(0, 192, 192);
+                border += p == qRgb(0, 0, 128);
+                other += p != qRgb(0, 192, 192) && p != qRgb(0, 0, 128);
+            }
+        }
+    }
+    QVERIFY2(fill > 80 && border > 40 && other == 0,
+             qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3").arg(fill).arg(border).arg(other)));
+    Click(scaled, {568, 309});  // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.
     RecordingHost arithmetic;
