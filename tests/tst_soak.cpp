@@ -1,4 +1,7 @@
+#include <GL/gl.h>
 #include <QtTest>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QApplication>
 #include <QTimer>
 
@@ -6,26 +9,42 @@
 #include <fstream>
 #include <malloc.h>
 #include <random>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes the program holds (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "fveltrano.h"
-#include "hotarea.h"
+#include "glsurface.h"
 #include "overviewmap.h"
 
-// A long session through the real window: 5,000 random commands and disc clicks, with a run of
-// 60 zoom-ins and a run of 1,100 zoom-outs among them. The program must keep answering, every
-// height must stay in 0..255, and the resident memory at the end must be within 5 % of what it
-// was after the first 500 commands.
+// A long session through the real window: random commands and disc clicks, with runs of
+// zoom-ins and zoom-outs up to the limits of doubles and frames that fail now and then. The
+// program must keep answering, every height must stay in 0..255, and the memory at the end
+// must be within 5 % of what it was after the first tenth of the session.
+//
+// Under the sanitizers every step costs several times as much, so the session is shorter and
+// its zoom runs start near their limits; it still takes every command, both limits and the
+// error path. Memory is then the heap the sanitizer counts: its quarantine keeps freed memory
+// resident on purpose.
 class TestSoak : public QObject {
     Q_OBJECT
 
 private slots:
-    void fiveThousandCommands();
+    void longSession();
 
 private:
-    static double HeapMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr int kCommands = 600;
+    static constexpr bool kFullZoomRuns = false;
+    static double MemoryMiB() { return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0); }
+    static constexpr const char* kMemory = "heap in use";
+#else
+    static constexpr int kCommands = 5000;
+    static constexpr bool kFullZoomRuns = true;
     // Resident memory, after the allocator has handed back the free pages it keeps: what the
     // program holds, not how its allocator happens to be fragmented at that moment.
-    static double ResidentMiB()
+    static double MemoryMiB()
     {
         malloc_trim(0);
         std::ifstream statm("/proc/self/statm");
@@ -33,19 +52,28 @@ private:
         statm >> pages >> resident;
         return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
     }
+    static constexpr const char* kMemory = "resident memory";
+#endif
 };
 
-void TestSoak::fiveThousandCommands()
+void TestSoak::longSession()
 {
+    if (kCommands != 5000) {
+        qInfo("under the sanitizers: a session of %d commands instead of 5,000, zoom runs started near their limits",
+              kCommands);
+    }
     fVeltrano window(nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(window.State().HeightField(0, 0) == 255);
 
-    const std::vector<HotArea*> commands{window.lblCalcMode,     window.lblCodeAltitude, window.lblQualityPlus,
-                                         window.lblQualityMinus, window.lblZoomIn,       window.lblZoomOut,
-                                         window.lblDown,         window.lblUp,          window.lblRotateRight,
-                                         window.lblRotateLeft,   window.lblCreate,      window.lblRender};
+    std::vector<QAbstractButton*> commands;
+    for (const char* name : {"lblCalcMode", "lblCodeAltitude", "lblQualityPlus", "lblQualityMinus", "lblZoomIn",
+                             "lblZoomOut", "lblDown", "lblUp", "lblRotateRight", "lblRotateLeft", "lblCreate",
+                             "lblRender"}) {
+        commands.push_back(window.findChild<QAbstractButton*>(name));
+        QVERIFY(commands.back());
+    }
     std::mt19937 random(20261213);
     auto discPoint = [&] {
         std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI);
@@ -62,26 +90,78 @@ void TestSoak::fiveThousandCommands()
         }
     };
 
-    double afterFirst500 = 0.0;
-    double heapAfterFirst500 = 0.0;
+    // The error path: a frame that fails opens the box, which is closed as a user would.
+    int boxes = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start();
+    int failures = 0;
+    auto failingFrame = [&] {
+        window.Surface().BeginSetup();  // its context is current
+        ::glEnable(0x7fff);  // the next check finds GL_INVALID_ENUM
+        QTest::mouseClick(commands[8], Qt::LeftButton);  // turn right
+        ++failures;
+    };
+
+    const int warmUp = kCommands / 10;
+    double memoryAfterWarmUp = 0.0;
     int done = 0;
     auto count = [&] {
-        if (++done == 500) {
-            afterFirst500 = ResidentMiB();
-            heapAfterFirst500 = HeapMiB();
+        if (++done == warmUp) {
+            memoryAfterWarmUp = MemoryMiB();
         }
     };
-    while (done < 5000) {
-        if (done == 1500) {
-            for (int i = 0; i < 60; ++i, count()) {
-                QTest::mouseClick(&window, Qt::LeftButton, {}, discPoint());
+    // Presses at one point until one changes nothing: the limit of doubles is reached.
+    auto zoomToTheLimit = [&](Qt::MouseButton button, QPoint at, int most) {
+        for (int i = 0; i < most; ++i, count()) {
+            const ViewState before = window.State();
+            QTest::mouseClick(&window, button, {}, at);
+            if (window.State().ReMin == before.ReMin && window.State().ReMax == before.ReMax) {
+                checkHeights();
+                return true;
             }
-            checkHeights();
-        } else if (done == 2500) {
-            for (int i = 0; i < 1100; ++i, count()) {
-                QTest::mouseClick(&window, Qt::RightButton, {}, discPoint());
+        }
+        return false;
+    };
+
+    for (QAbstractButton* command : commands) {  // every command at least once
+        QTest::mouseClick(command, Qt::LeftButton);
+        count();
+    }
+    int nextFailure = 5;
+    bool zoomedIn = false, zoomedOut = false;
+    while (done < kCommands) {
+        if (done >= nextFailure) {
+            failingFrame();
+            count();
+            nextFailure += kCommands / 10;
+        } else if (!zoomedIn && done >= kCommands * 3 / 10) {
+            zoomedIn = true;
+            if (!kFullZoomRuns) {  // start close to the limit: a window about 1e-13 wide
+                ViewState& s = window.State();
+                s.ReMin = -0.75;
+                s.ImMin = 0.1;
+                s.ReMax = s.ReMin + 1e-13;
+                s.ImMax = s.ImMin + 1e-13;
             }
-            checkHeights();
+            QVERIFY2(zoomToTheLimit(Qt::LeftButton, {541, 203}, 200), "zooming in never stopped");
+        } else if (!zoomedOut && done >= kCommands * 5 / 10) {
+            zoomedOut = true;
+            if (!kFullZoomRuns) {  // start close to the limit: a window about 1e305 wide
+                ViewState& s = window.State();
+                s.ReMin = s.ImMin = -0.5e305;
+                s.ReMax = s.ImMax = 0.5e305;
+            }
+            QVERIFY2(zoomToTheLimit(Qt::RightButton, {560, 190}, 1200), "zooming out never stopped");
+            QVERIFY(std::isfinite(window.State().ReMin) && std::isfinite(window.State().ReMax));
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(kDiscCentreX, kDiscCentreY));  // and back in
+            count();
         } else {
             const auto pick = std::uniform_int_distribution<int>(0, 14)(random);
             if (pick < static_cast<int>(commands.size())) {
@@ -95,8 +175,11 @@ void TestSoak::fiveThousandCommands()
             }
         }
     }
-    const double atEnd = ResidentMiB();
+    const double atEnd = MemoryMiB();
+    closer.stop();
     QCOMPARE(outOfRange, 0);
+    QCOMPARE(boxes, failures);  // each failing frame told the user once
+    QVERIFY(failures >= 10 && zoomedIn && zoomedOut);
 
     // Still answering: queued events run, and a command draws a frame with its new camera.
     bool answered = false;
@@ -104,21 +187,14 @@ void TestSoak::fiveThousandCommands()
     QTRY_VERIFY(answered);
     window.State().ViewAngle = 0.0;
     window.State().ViewDistance = 200.0;
-    QTest::mouseClick(window.lblRotateRight, Qt::LeftButton);
+    QTest::mouseClick(commands[8], Qt::LeftButton);
     QCOMPARE(window.State().ViewAngle, 10.0);
     QCOMPARE(window.State().EyeX, 196.0);
     QCOMPARE(window.State().EyeY, 34.0);
 
-    qInfo("resident memory: %.1f MiB after 500 commands, %.1f MiB after 5,000 (%+.1f %%); heap in use %.1f and "
-          "%.1f MiB",
-          afterFirst500, atEnd, 100.0 * (atEnd - afterFirst500) / afterFirst500, heapAfterFirst500, HeapMiB());
-#if defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer keeps freed memory in quarantine on purpose; the bound holds for
-    // the plain build.
-    QVERIFY(atEnd > 0.0);
-#else
-    QVERIFY2(std::fabs(atEnd - afterFirst500) <= 0.05 * afterFirst500, "resident memory drifted by more than 5 %");
-#endif
+    qInfo("%s: %.1f MiB after %d commands, %.1f MiB after %d (%+.1f %%)", kMemory, memoryAfterWarmUp, warmUp, atEnd,
+          done, 100.0 * (atEnd - memoryAfterWarmUp) / memoryAfterWarmUp);
+    QVERIFY2(std::fabs(atEnd - memoryAfterWarmUp) <= 0.05 * memoryAfterWarmUp, "memory drifted by more than 5 %");
 }
 
 QTEST_MAIN(TestSoak)
