@@ -1,7 +1,10 @@
 // The display under X (run it under Xvfb): a terrain compilation, a bare frame, a camera
 // command, a progress update and a lamp, and a whole create cycle: as the create command runs
-// it, with its parts timed, and without any feedback or plotting. Prints, last: the share of
-// the feedback and the plotting in a create cycle, and a camera command over a bare frame.
+// it, with its parts timed, and without any feedback or plotting. Then the same terrain drawn
+// from a list of real triangle fans and from the list the program makes, in alternating
+// rounds; and the program itself, started as a user starts it, timed from a click to the
+// changed screen. Prints, last: the share of the feedback and the plotting in a create cycle,
+// a camera command over a bare frame, and a frame of the program's list over one of fans.
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +12,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
+#include "clicktoscreen.h"
 #include "commands.h"
 #include "createfractal.h"
 #include "displayoptions.h"
@@ -162,6 +169,55 @@ void LampPair(benchmark::State& run)
     }
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The same terrain compiled as real triangle fans and in the program's own form, each drawn
+// again and again, in alternating rounds so that a slow spell of the machine falls on both.
+struct FanComparison {
+    double fanFrame = 0.0;  // ms, medians over the rounds of each round's median
+    double shippedFrame = 0.0;
+    double fanCompile = 0.0;
+    double shippedCompile = 0.0;
+};
+
+FanComparison CompareWithFans(int rounds, int frames)
+{
+    using Clock = std::chrono::steady_clock;
+    NullFeedback quiet;
+    GlSurface& gl = window->Surface();
+    ViewState& state = window->State();
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto compile = [&](GlSurface::FanForm form) {
+        gl.SetFanForm(form);
+        const auto start = Clock::now();
+        CompileSurface(gl, state, quiet, [](int16_t, int16_t) {});
+        const double took = ms(Clock::now() - start);
+        gl.SetFanForm(GlSurface::FanForm::Triangles);
+        return took;
+    };
+    auto frame = [&] {
+        std::vector<double> each;
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            GL_Render(gl, state, quiet, [](const std::string&) {});
+            each.push_back(ms(Clock::now() - start));
+        }
+        return Median(each);
+    };
+    std::vector<double> fanFrames, shippedFrames, fanCompiles, shippedCompiles;
+    for (int round = 0; round < rounds; ++round) {
+        fanCompiles.push_back(compile(GlSurface::FanForm::Fans));
+        fanFrames.push_back(frame());
+        shippedCompiles.push_back(compile(GlSurface::FanForm::Triangles));
+        shippedFrames.push_back(frame());
+    }
+    return {Median(fanFrames), Median(shippedFrames), Median(fanCompiles), Median(shippedCompiles)};
+}
+
 } // namespace
 
 BENCHMARK(ProgressUpdate)->Unit(benchmark::kMicrosecond);
@@ -177,12 +233,12 @@ int main(int argc, char** argv)
 {
     PreferSocketImageTransfer();
     QApplication app(argc, argv);
-    fVeltrano main(nullptr);
-    window = &main;
-    main.show();
+    auto main = std::make_unique<fVeltrano>(nullptr);
+    window = main.get();
+    main->show();
     QElapsedTimer clock;
     clock.start();
-    while (main.State().HeightField(0, 0) == 0 && clock.elapsed() < 10000) {
+    while (main->State().HeightField(0, 0) == 0 && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     benchmark::Initialize(&argc, argv);
@@ -193,13 +249,37 @@ int main(int argc, char** argv)
     const double frame = reporter.seconds["BareFrame"];
     const double camera = reporter.seconds["CameraCommand"];
     auto& parts = reporter.counters["CreateCycleParts"];
+
+    main->State().Elevated = kTrue16;  // the more demanding mapping
+    const FanComparison fans = CompareWithFans(15, 15);
+    main->State().Elevated = kFalse16;
+    main.reset();
+    window = nullptr;
+    QApplication::processEvents();  // the window leaves the screen
+    const auto clicks = MeasureClickToScreen(QStringLiteral(VELTRANO_BINARY), 20);
+
     std::printf("create cycle parts (ms): field %.2f, surface %.2f, frame %.2f; within them feedback %.2f "
                 "(bar repaints %.2f, lamp repaints %.2f), map %.2f\n",
                 parts["field_ms"], parts["surface_ms"], parts["frame_ms"], parts["feedback_ms"], parts["bars_ms"],
                 parts["lamps_ms"], parts["map_ms"]);
     std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle * 1e3, quiet * 1e3);
-    std::printf("feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx\n",
-                parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0);
+    std::printf("elevated terrain, medians of 15 alternating rounds: frame from a list of real fans %.2f ms, from the "
+                "program's list %.2f ms; compilation %.2f ms and %.2f ms\n",
+                fans.fanFrame, fans.shippedFrame, fans.fanCompile, fans.shippedCompile);
+    if (clicks) {
+        std::printf("click to changed screen, medians of 20: camera command %.1f ms (%.2fx the bare frame of %.2f ms), "
+                    "create %.1f ms (%.2fx the create cycle of %.2f ms), disc zoom %.1f ms (%.2fx the create cycle); "
+                    "one grab of the view %.2f ms\n",
+                    clicks->camera, clicks->camera / (frame * 1e3), frame * 1e3, clicks->create,
+                    clicks->create / (cycle * 1e3), cycle * 1e3, clicks->zoom, clicks->zoom / (cycle * 1e3),
+                    clicks->grab);
+    } else {
+        std::printf("click to changed screen: NOT MEASURED (the program did not come up, or a click changed nothing)\n");
+    }
+    std::printf("feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx; "
+                "frame vs fan list: %.2fx\n",
+                parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0,
+                fans.fanFrame > 0 ? fans.shippedFrame / fans.fanFrame : 0.0);
     benchmark::Shutdown();
     return 0;
 }
