@@ -1,11 +1,10 @@
 #include "fstartup.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
+#include "screenplacement.h"
 #include "skinimage.h"
 
 fStartup::fStartup(QWidget* parent)
@@ -15,9 +14,7 @@ fStartup::fStartup(QWidget* parent)
     setObjectName(QStringLiteral("fStartup"));
     setFixedSize(200, 150);
     setModal(true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    CentreOnScreen(*this);
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(kSplashMilliseconds);
     tmrTimer.setSingleShot(true);
@@ -34,13 +31,17 @@ void fStartup::ShowModal()
 
 void fStartup::Form_Click()
 {
-    tmrTimer.stop();
-    accept();
+    Unload();
 }
 
 void fStartup::tmrTimer_Timer()
 {
-    tmrTimer.stop();
+    Unload();
+}
+
+void fStartup::Unload()
+{
+    tmrTimer.stop();  // the other way of closing does not follow
     accept();
 }
 

@@ -29,5 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;  // no key closes it, Esc included
 
 private:
+    void Unload();
+
     QPixmap m_image;
 };

@@ -15,15 +15,15 @@
 #include "hotarea.h"
 #include "lampwidget.h"
 #include "navigation.h"
+#include "panellayout.h"
+#include "screenplacement.h"
 #include "setup.h"
 #include "skinimage.h"
 #include "terrain.h"
 
 namespace {
 
-constexpr int kMapSide = 75;  // grid halves 0..74 in both directions
 constexpr int kBarPixelSize = 13;  // 9.75 pt at 96 dpi
-constexpr QRgb kBarColour = 0x00c0c0;  // RGB (0, 192, 192)
 constexpr qreal kProgressAdvance = 3.0;  // px per progress bar character: all 25 fit the slot
 
 QFont BarFont(bool bold)
@@ -42,22 +42,27 @@ QFont BarFont(bool bold)
     return font;
 }
 
-QLabel* MakeBar(QWidget* parent, const QString& name, const QRect& geometry, bool bold,
-                const QString& toolTip, const QString& text, const char* accessibleName, int maximum)
+QRect ToQRect(const panel::Rect& r)
+{
+    return {r.left, r.top, r.width, r.height};
+}
+
+QLabel* MakeBar(QWidget* parent, const panel::Bar& place, bool bold, const QString& text,
+                const char* accessibleName, int maximum)
 {
     auto* label = new QLabel(parent);
     // Described before its first text: a text change may already create its accessible interface.
     DescribeBar(label, accessibleName, maximum, bold);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    label->setObjectName(QString::fromLatin1(place.name));
+    label->setGeometry(ToQRect(place.rect));
     label->setFont(BarFont(bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(false);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setToolTip(toolTip);
+    label->setToolTip(QString::fromUtf8(place.toolTip));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(kBarColour));
+    palette.setColor(QPalette::WindowText, QColor(QRgb(panel::kTeal)));
     label->setPalette(palette);
     return label;
 }
@@ -83,11 +88,11 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers)
 
 fVeltrano::fVeltrano(const ShowSplash& showSplash)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_overview(kMapSide, kMapSide, QImage::Format_ARGB32_Premultiplied)
+      m_overview(panel::kMapSide, panel::kMapSide, QImage::Format_ARGB32_Premultiplied)
 {
     setObjectName(QStringLiteral("fVeltrano"));
     setWindowTitle(QStringLiteral("Veltrano"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(panel::kWidth, panel::kHeight);
     setAttribute(Qt::WA_QuitOnClose);
     setAttribute(Qt::WA_AlwaysShowToolTips);  // also before the window has been clicked
     QPalette palette = this->palette();
@@ -108,67 +113,62 @@ void fVeltrano::CreateControls()
 {
     InstallAccessibility();
     m_surface = new GlSurface;
-    GL = QWidget::createWindowContainer(m_surface, this);
-    GL->setObjectName(QStringLiteral("GL"));
-    GL->setGeometry(100, 20, 400, 400);
+    QWidget* view = QWidget::createWindowContainer(m_surface, this);
+    view->setObjectName(QStringLiteral("GL"));
+    view->setGeometry(ToQRect(panel::kView));
     connect(m_surface, &GlSurface::SetupRC, this, &fVeltrano::GL_SetupRC);
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
 
-    auto hot = [this](const char* name, QRect geometry, const char* toolTip,
-                      void (*command)(CommandHost&)) {
-        auto* area = new HotArea(QString::fromLatin1(name), geometry, QString::fromUtf8(toolTip), this);
-        connect(area, &QAbstractButton::clicked, this, [this, command] {
+    // The hot areas and the command each runs, in the panel's order.
+    using Command = void (*)(CommandHost&);
+    const std::array<std::pair<const panel::HotArea&, Command>, 13> commands{{
+        {panel::kExit, lblExit_Click},
+        {panel::kCalcMode, lblCalcMode_Click},
+        {panel::kCodeAltitude, lblCodeAltitude_Click},
+        {panel::kQualityPlus, lblQualityPlus_Click},
+        {panel::kQualityMinus, lblQualityMinus_Click},
+        {panel::kZoomIn, lblZoomIn_Click},
+        {panel::kZoomOut, lblZoomOut_Click},
+        {panel::kDown, lblDown_Click},
+        {panel::kUp, lblUp_Click},
+        {panel::kRotateRight, lblRotateRight_Click},
+        {panel::kRotateLeft, lblRotateLeft_Click},
+        {panel::kCreate, lblCreate_Click},
+        {panel::kRender, lblRender_Click},
+    }};
+    static_assert(commands.size() == panel::kHotAreas.size());
+    for (const auto& [place, command] : commands) {
+        auto* area = new HotArea(QString::fromLatin1(place.name), ToQRect(place.rect),
+                                 QString::fromUtf8(place.toolTip), this);
+        connect(area, &QAbstractButton::clicked, this, [this, command = command] {
             BeginUserAction();
             command(*this);
         });
-        return area;
-    };
-    lblExit = hot("lblExit", {1, 0, 17, 19}, "", lblExit_Click);
-    lblExit->setAccessibleName(QStringLiteral("Exit"));
-    lblCalcMode = hot("lblCalcMode", {549, 291, 39, 37},
-                      "Toggles calculation mode (linear or logarithmic)", lblCalcMode_Click);
-    lblCodeAltitude = hot("lblCodeAltitude", {512, 250, 39, 37},
-                          "Toggles value mapping (flat or elevated)", lblCodeAltitude_Click);
-    lblQualityPlus = hot("lblQualityPlus", {576, 342, 12, 26}, "Increases fractal recursion depth",
-                         lblQualityPlus_Click);
-    lblQualityMinus = hot("lblQualityMinus", {513, 341, 12, 26},
-                          "Decreases fractal recursion depth", lblQualityMinus_Click);
-    lblZoomIn = hot("lblZoomIn", {75, 343, 12, 26}, "Increase display zoom factor", lblZoomIn_Click);
-    lblZoomOut = hot("lblZoomOut", {13, 341, 12, 26}, "Decrease display zoom factor", lblZoomOut_Click);
-    lblDown = hot("lblDown", {22, 294, 56, 30}, "Lower display point of view", lblDown_Click);
-    lblUp = hot("lblUp", {21, 257, 56, 30}, "Raise display point of view", lblUp_Click);
-    lblRotateRight = hot("lblRotateRight", {53, 171, 31, 57}, "Turn right display point of view",
-                         lblRotateRight_Click);
-    lblRotateLeft = hot("lblRotateLeft", {14, 171, 31, 57}, "Turn left display point of view",
-                        lblRotateLeft_Click);
-    lblCreate = hot("lblCreate", {523, 26, 56, 57}, "Create and render fractal", lblCreate_Click);
-    lblRender = hot("lblRender", {22, 26, 56, 57}, "Render display", lblRender_Click);
+        if (&place == &panel::kExit) {
+            area->setAccessibleName(QStringLiteral("Exit"));  // it has no tool tip to be named by
+        }
+    }
 
     const QString oneBar = QString(QChar(kBarChar));
     // The markers are bold; the progress bars are not.
-    lblQuality = MakeBar(this, QStringLiteral("lblQuality"), {528, 345, 46, 20}, true, {}, oneBar,
-                         "Fractal recursion depth", QualityMarker(kQualityMax));
-    lblZoom = MakeBar(this, QStringLiteral("lblZoom"), {27, 346, 46, 20}, true, {}, oneBar,
-                      "Display zoom factor", ZoomMarker(kDistanceMax));
-    lblCreateProgress = MakeBar(this, QStringLiteral("lblCreateProgress"), {513, 405, 79, 20}, false,
-                                QStringLiteral("Creation progress"), {}, "Creation progress",
-                                (kSamples - 1) / kRowsPerProgressStep);
-    lblRenderProgress = MakeBar(this, QStringLiteral("lblRenderProgress"), {12, 405, 79, 20}, false,
-                                QStringLiteral("Rendering progress"), {}, "Rendering progress",
-                                kFanLast / kColumnsPerProgressStep);
+    m_lblQuality = MakeBar(this, panel::kQualityBar, true, oneBar, "Fractal recursion depth",
+                           QualityMarker(kQualityMax));
+    m_lblZoom = MakeBar(this, panel::kZoomBar, true, oneBar, "Display zoom factor", ZoomMarker(kDistanceMax));
+    m_lblCreateProgress = MakeBar(this, panel::kCreateProgressBar, false, {}, "Creation progress",
+                                  (kSamples - 1) / kRowsPerProgressStep);
+    m_lblRenderProgress = MakeBar(this, panel::kRenderProgressBar, false, {}, "Rendering progress",
+                                  kFanLast / kColumnsPerProgressStep);
 
-    shpCalcMode = new LampWidget(QStringLiteral("shpCalcMode"), {537, 320, 9, 10}, this);
-    shpCodeAltitude = new LampWidget(QStringLiteral("shpCodeAltitude"), {555, 250, 9, 10}, this);
-    shpCreate = new LampWidget(QStringLiteral("shpCreate"), {580, 14, 9, 12}, this);
-    shpRender = new LampWidget(QStringLiteral("shpRender"), {80, 15, 9, 10}, this);
-    for (LampWidget* lamp : {shpCalcMode, shpCodeAltitude, shpCreate, shpRender}) {
-        lamp->hide();
-    }
-
-    DescribeLamp(shpCalcMode, "Linear calculation mode");
-    DescribeLamp(shpCodeAltitude, "Elevated surface");
-    DescribeLamp(shpCreate, "Creating fractal");
-    DescribeLamp(shpRender, "Rendering display");
+    auto lamp = [this](const panel::Lamp& place, const char* accessibleName) {
+        auto* shape = new LampWidget(QString::fromLatin1(place.name), ToQRect(place.rect), this);
+        shape->hide();
+        DescribeLamp(shape, accessibleName);
+        return shape;
+    };
+    m_shpCalcMode = lamp(panel::kCalcModeLamp, "Linear calculation mode");
+    m_shpCodeAltitude = lamp(panel::kCodeAltitudeLamp, "Elevated surface");
+    m_shpCreate = lamp(panel::kCreateLamp, "Creating fractal");
+    m_shpRender = lamp(panel::kRenderLamp, "Rendering display");
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -176,24 +176,12 @@ void fVeltrano::Form_Load(const ShowSplash& showSplash)
     if (showSplash) {
         showSplash();
     }
-    // The camera, window and modes of a fresh start; the HeightField is left as it is.
-    m_state.ReMin = -2.0;
-    m_state.ImMin = -2.0;
-    m_state.ViewAngle = 0.0;
-    m_state.ViewHeight = 100.0;
-    m_state.ViewDistance = 200.0;
-    m_state.ReMax = 2.0;
-    m_state.ImMax = 2.0;
-    m_state.Quality = 20;
-    m_state.Elevated = kFalse16;
-    m_state.LinearMode = kFalse16;
-    m_state.EyeX = 200.0;  // 200 * cos 0
-    m_state.EyeY = 0.0;    // 200 * sin 0
+    // The camera, window and modes of a fresh start. The HeightField has not been filled yet:
+    // it is all 0, as a fresh record has it.
+    m_state = ViewState{};
 
     m_skin = LoadSkinImage(QStringLiteral("skin"), devicePixelRatioF());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
-    }
+    CentreOnScreen(*this);
 }
 
 void fVeltrano::paintEvent(QPaintEvent* event)
@@ -271,7 +259,7 @@ void fVeltrano::Unload()
 
 void fVeltrano::ShowModeLamp(ModeLamp lamp, bool visible)
 {
-    LampWidget* shape = lamp == ModeLamp::CalcMode ? shpCalcMode : shpCodeAltitude;
+    LampWidget* shape = lamp == ModeLamp::CalcMode ? m_shpCalcMode : m_shpCodeAltitude;
     shape->setVisible(visible);
     AnnounceLamp(shape);
 }
@@ -317,7 +305,7 @@ void fVeltrano::PlotPixel(int x, int y, uint32_t colour)
 {
     const int column = x - kPlotOriginX;
     const int row = y - kPlotOriginY;
-    if (column < 0 || row < 0 || column >= kMapSide || row >= kMapSide) {
+    if (column < 0 || row < 0 || column >= panel::kMapSide || row >= panel::kMapSide) {
         return;
     }
     // 0x00BBGGRR
@@ -339,16 +327,16 @@ void fVeltrano::RepaintNow(const QRect& area)
 
 LampWidget* fVeltrano::LampFor(Lamp lamp) const
 {
-    return lamp == Lamp::Create ? shpCreate : shpRender;
+    return lamp == Lamp::Create ? m_shpCreate : m_shpRender;
 }
 
 QLabel* fVeltrano::LabelFor(Bar bar) const
 {
     switch (bar) {
-    case Bar::CreateProgress: return lblCreateProgress;
-    case Bar::RenderProgress: return lblRenderProgress;
-    case Bar::Quality: return lblQuality;
-    case Bar::Zoom: return lblZoom;
+    case Bar::CreateProgress: return m_lblCreateProgress;
+    case Bar::RenderProgress: return m_lblRenderProgress;
+    case Bar::Quality: return m_lblQuality;
+    case Bar::Zoom: return m_lblZoom;
     }
-    return lblQuality;
+    return m_lblQuality;
 }

@@ -23,8 +23,6 @@ class fVeltrano : public QWidget, public StatusFeedback, public CommandHost, pub
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 600;
-    static constexpr int kHeight = 440;
     static constexpr const char* kErrorTitle = "GL reports error";
 
     using ShowSplash = std::function<void()>;
@@ -33,7 +31,6 @@ public:
     explicit fVeltrano(const ShowSplash& showSplash);
     ~fVeltrano() override;
 
-    GlSurface& Surface() { return *m_surface; }
     bool BusyCursorSet() const { return m_busyCursor; }
 
     // StatusFeedback
@@ -55,30 +52,6 @@ public:
     // PixelSink: the overview map, kept on a layer so that repaints do not erase it.
     void PlotPixel(int x, int y, uint32_t colour) override;
 
-    // The controls, by their names.
-    QWidget* GL = nullptr;
-    HotArea* lblExit = nullptr;
-    HotArea* lblCalcMode = nullptr;
-    HotArea* lblCodeAltitude = nullptr;
-    HotArea* lblQualityPlus = nullptr;
-    HotArea* lblQualityMinus = nullptr;
-    HotArea* lblZoomIn = nullptr;
-    HotArea* lblZoomOut = nullptr;
-    HotArea* lblDown = nullptr;
-    HotArea* lblUp = nullptr;
-    HotArea* lblRotateRight = nullptr;
-    HotArea* lblRotateLeft = nullptr;
-    HotArea* lblCreate = nullptr;
-    HotArea* lblRender = nullptr;
-    QLabel* lblQuality = nullptr;
-    QLabel* lblZoom = nullptr;
-    QLabel* lblCreateProgress = nullptr;
-    QLabel* lblRenderProgress = nullptr;
-    LampWidget* shpCalcMode = nullptr;
-    LampWidget* shpCodeAltitude = nullptr;
-    LampWidget* shpCreate = nullptr;
-    LampWidget* shpRender = nullptr;
-
 public slots:
     void GL_SetupRC();
 
@@ -97,6 +70,15 @@ private:
 
     ViewState m_state;
     GlSurface* m_surface = nullptr;  // owned by the GL container
+    // The lamps and bars the feedback drives, by their names in the panel layout.
+    LampWidget* m_shpCalcMode = nullptr;
+    LampWidget* m_shpCodeAltitude = nullptr;
+    LampWidget* m_shpCreate = nullptr;
+    LampWidget* m_shpRender = nullptr;
+    QLabel* m_lblQuality = nullptr;
+    QLabel* m_lblZoom = nullptr;
+    QLabel* m_lblCreateProgress = nullptr;
+    QLabel* m_lblRenderProgress = nullptr;
     QPixmap m_skin;
     QImage m_overview;   // the 75 x 75 square around the disc, transparent where unplotted
     QRect m_mapPending;  // plotted pixels not yet on screen

@@ -8,9 +8,6 @@ class LampWidget : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QRgb kFill = 0x00c0c0;    // RGB (0, 192, 192)
-    static constexpr QRgb kBorder = 0x000080;  // RGB (0, 0, 128)
-
     LampWidget(const QString& name, const QRect& geometry, QWidget* parent);
 
 protected:

@@ -33,6 +33,11 @@ namespace {
 
 fVeltrano* window = nullptr;
 
+GlSurface& Surface()
+{
+    return *GlSurface::Of(window->windowHandle());
+}
+
 void CompileSurfaceBench(benchmark::State& run)
 {
     for (auto _ : run) {
@@ -44,7 +49,7 @@ void BareFrame(benchmark::State& run)
 {
     NullFeedback quiet;
     for (auto _ : run) {
-        GL_Render(window->Surface(), window->State(), quiet, [](const std::string&) {});
+        GL_Render(Surface(), window->State(), quiet, [](const std::string&) {});
     }
 }
 
@@ -117,12 +122,12 @@ void CreateCycleParts(benchmark::State& run)
         auto now = Clock::now();
         field += now - at;
         at = now;
-        CompileSurface(window->Surface(), window->State(), timed,
+        CompileSurface(Surface(), window->State(), timed,
                        [&](int16_t k, int16_t j) { PlotOverviewPoint(window->State(), timed, k, j); });
         now = Clock::now();
         surface += now - at;
         at = now;
-        GL_Render(window->Surface(), window->State(), timed, [](const std::string&) {});
+        GL_Render(Surface(), window->State(), timed, [](const std::string&) {});
         frame += Clock::now() - at;
     }
     const auto perCycle = [&](Clock::duration d) {
@@ -144,8 +149,8 @@ void QuietCreateCycle(benchmark::State& run)
     NullFeedback quiet;
     for (auto _ : run) {
         CreateFractal(window->State(), quiet);
-        CompileSurface(window->Surface(), window->State(), quiet, [](int16_t, int16_t) {});
-        GL_Render(window->Surface(), window->State(), quiet, [](const std::string&) {});
+        CompileSurface(Surface(), window->State(), quiet, [](int16_t, int16_t) {});
+        GL_Render(Surface(), window->State(), quiet, [](const std::string&) {});
     }
 }
 
@@ -188,7 +193,7 @@ FanComparison CompareWithFans(int rounds, int frames)
 {
     using Clock = std::chrono::steady_clock;
     NullFeedback quiet;
-    GlSurface& gl = window->Surface();
+    GlSurface& gl = Surface();
     ViewState& state = window->State();
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     auto compile = [&](GlSurface::FanForm form) {

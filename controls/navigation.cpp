@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "createfractal.h"
+#include "field.h"
 #include "overviewmap.h"
 
 namespace {

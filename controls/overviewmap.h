@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "panellayout.h"
 #include "viewstate.h"
 
-// The round overview map on the main window, in window pixels (origin top left, y down).
-constexpr int kDiscCentreX = 550;
-constexpr int kDiscCentreY = 198;
-constexpr double kDiscRadius = 32.0;  // a point is on the disc when nearer than this
-constexpr int kPlotOriginX = 512;     // pixel of grid point u = 0, v = 0
-constexpr int kPlotOriginY = 160;
+// The round overview map on the main window, in window pixels (origin top left, y down): the
+// disc of the panel layout.
+using panel::kDiscCentreX;
+using panel::kDiscCentreY;
+using panel::kDiscRadius;
+using panel::kPlotOriginX;
+using panel::kPlotOriginY;
 constexpr int kDiscCentreGrid = kDiscCentreX - kPlotOriginX;  // 38, in grid halves
 static_assert(kDiscCentreY - kPlotOriginY == kDiscCentreGrid);
 

@@ -1,7 +1,6 @@
 #include "frame.h"
 
 #include <cmath>
-#include <exception>
 
 void ComputeEye(ViewState& state)
 {
@@ -33,9 +32,8 @@ void GL_Render(Surface& gl, ViewState& state, StatusFeedback& feedback,
         gl.FlushDrawing();
         gl.ShowFrame();
         feedback.EndBusy(Lamp::Render);
-    } catch (const std::exception&) {
-        const int32_t code = gl.glGetError();
-        report(gl.gluErrorString(code));
+    } catch (const SurfaceError& error) {
+        report(gl.gluErrorString(error.Code()));
         feedback.EndBusy(Lamp::Render);
     }
 }

@@ -3,9 +3,15 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <QExposeEvent>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+
+// Failures of the surface, dropped or reported; silent unless QT_LOGGING_RULES turns on
+// "veltrano.surface.debug".
+Q_LOGGING_CATEGORY(lcSurface, "veltrano.surface", QtInfoMsg)
 
 namespace {
 
@@ -75,15 +81,13 @@ void GlSurface::exposeEvent(QExposeEvent*)
 void GlSurface::MakeCurrent()
 {
     if (!m_context) {
-        m_lastError = GL_INVALID_OPERATION;
-        throw SurfaceError("the drawing surface has no rendering context");
+        Fail(GL_INVALID_OPERATION, "the drawing surface has no rendering context");
     }
     if (QOpenGLContext::currentContext() == m_context.get()) {
         return;
     }
     if (!m_context->makeCurrent(this)) {
-        m_lastError = GL_INVALID_OPERATION;
-        throw SurfaceError("the rendering context cannot be made current");
+        Fail(GL_INVALID_OPERATION, "the rendering context cannot be made current");
     }
     if (m_primitiveOpen && !m_insidePrimitive) {
         // A glEnd that failed here left the context inside its primitive: end it now.
@@ -118,10 +122,13 @@ void GlSurface::Check()
     if (m_insidePrimitive) {
         return;  // asking for the error between glBegin and glEnd is itself an error
     }
-    const GLenum error = ::glGetError();
+    GLenum error = ::glGetError();
+    if (m_injectedError != 0) {
+        error = static_cast<GLenum>(m_injectedError);
+        m_injectedError = 0;
+    }
     if (error != GL_NO_ERROR) {
-        m_lastError = static_cast<int32_t>(error);
-        throw SurfaceError(reinterpret_cast<const char*>(::gluErrorString(error)));
+        Fail(static_cast<int32_t>(error), reinterpret_cast<const char*>(::gluErrorString(error)));
     }
 }
 
@@ -139,7 +146,7 @@ int32_t GlSurface::Constant(SurfaceConstant id)
     case SurfaceConstant::SetupPairFirst: return GL_PERSPECTIVE_CORRECTION_HINT;
     case SurfaceConstant::SetupPairSecond: return GL_NICEST;
     }
-    throw SurfaceError("unknown surface constant");
+    Fail(GL_INVALID_ENUM, "unknown surface constant");
 }
 
 void GlSurface::FlushDrawing()
@@ -325,13 +332,36 @@ std::string GlSurface::gluErrorString(int32_t code)
 
 int32_t GlSurface::glGetError()
 {
-    int32_t code = 0;
-    if (m_context && !m_insidePrimitive && QOpenGLContext::currentContext() == m_context.get()) {
-        code = static_cast<int32_t>(::glGetError());
+    if (!m_context || m_insidePrimitive || QOpenGLContext::currentContext() != m_context.get()) {
+        return GL_NO_ERROR;  // nothing to ask, or asking would itself be an error
     }
-    if (code == GL_NO_ERROR) {
-        code = m_lastError;
+    return static_cast<int32_t>(::glGetError());
+}
+
+void GlSurface::InjectFailure(int32_t code)
+{
+    m_injectedError = code;
+}
+
+GlSurface* GlSurface::Of(const QWindow* topLevel)
+{
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        auto* surface = qobject_cast<GlSurface*>(window);
+        if (surface != nullptr) {
+            const QWindow* top = surface;
+            while (top->parent() != nullptr) {
+                top = top->parent();
+            }
+            if (top == topLevel) {
+                return surface;
+            }
+        }
     }
-    m_lastError = GL_NO_ERROR;
-    return code;
+    return nullptr;
+}
+
+void GlSurface::Fail(int32_t code, const char* what)
+{
+    qCDebug(lcSurface, "failed with %d: %s", code, what);
+    throw SurfaceError(code, what);
 }

@@ -37,7 +37,9 @@ class QOpenGLContext;
 // each fan is drawn at its glEnd.
 //
 // Every operation checks OpenGL's error flag where that is allowed (not between glBegin and
-// glEnd) and throws SurfaceError on an error; glGetError() then still answers that code.
+// glEnd) and throws SurfaceError with the code on an error. Each failure is also logged under
+// the category "veltrano.surface" at debug level, which is off unless QT_LOGGING_RULES turns it
+// on: the program itself logs nothing.
 class GlSurface : public QWindow, public Surface {
     Q_OBJECT
 
@@ -55,6 +57,13 @@ public:
     static bool OpenGLAvailable();
 
     void SetFanForm(FanForm form) { m_fanForm = form; }
+
+    // Makes the next check of OpenGL's error flag find `code`, as if OpenGL had reported it:
+    // for tests of what the program does when the surface fails.
+    void InjectFailure(int32_t code);
+
+    // The drawing surface inside a top-level window, if it has one.
+    static GlSurface* Of(const QWindow* topLevel);
 
     int32_t Constant(SurfaceConstant id) override;
     void FlushDrawing() override;
@@ -94,6 +103,7 @@ private:
     void Prepare();
     void DrawGatheredTriangles();
     void Check();
+    [[noreturn]] void Fail(int32_t code, const char* what);
 
     std::unique_ptr<QOpenGLContext> m_context;
     bool m_ready = false;
@@ -110,5 +120,5 @@ private:
     bool m_insideFan = false;
     std::vector<FanVertex> m_fan;        // the fan being given
     std::vector<FanVertex> m_triangles;  // gathered triangles, three vertices each
-    int32_t m_lastError = 0;  // GL_NO_ERROR
+    int32_t m_injectedError = 0;  // GL_NO_ERROR
 };

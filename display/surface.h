@@ -4,11 +4,15 @@
 #include <stdexcept>
 #include <string>
 
-// A drawing-surface operation that failed. The surface keeps the error code it failed with,
-// so that its glGetError() still names it afterwards.
+// A drawing-surface operation that failed, with the OpenGL error code it failed with (for
+// example 1282, GL_INVALID_OPERATION, when there is no rendering context to work in).
 class SurfaceError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    SurfaceError(int32_t code, const std::string& what) : std::runtime_error(what), m_code(code) {}
+    int32_t Code() const { return m_code; }
+
+private:
+    int32_t m_code;
 };
 
 // The constants the surface offers, by their dispatch ids. The first five are OpenGL's own;

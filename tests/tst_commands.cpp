@@ -5,7 +5,8 @@
 
 #include "commands.h"
 #include "createfractal.h"
-#include "doubles.h"
+#include "field.h"
+#include "recordinghost.h"
 #include "navigation.h"
 
 // The panel commands and the overview navigation, on a recording host: arithmetic, limits,

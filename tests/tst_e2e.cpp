@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "doubles.h"
+#include "recordinghost.h"
 #include "escapevalue.h"
 #include "navigation.h"
 #include "overviewmap.h"

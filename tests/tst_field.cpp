@@ -3,12 +3,21 @@
 #include <cstring>
 #include <limits>
 
-#include "createfractal.h"
+#include "field.h"
 #include "logheight.h"
-#include "doubles.h"
 
-// Field creation: the sample grid, the stored heights, the feedback while it runs, bad
+// Field sampling: the sample grid, the stored heights, the rows stored block by block, bad
 // windows, and the vector kernels held to the scalar reference.
+namespace {
+
+// A whole field, told of nothing.
+void Sample(ViewState& state)
+{
+    SampleField(state, kSamples, {});
+}
+
+} // namespace
+
 class TestField : public QObject {
     Q_OBJECT
 
@@ -18,7 +27,6 @@ private slots:
     void everyCellIsTheRoundedEscapeValue();
     void unwrittenEdgeStaysZero();
     void imMaxHasNoEffect();
-    void feedbackWhileCreating();
     void badWindowsStayInRange_data();
     void badWindowsStayInRange();
     void kernelsMatchReference_data();
@@ -26,7 +34,7 @@ private slots:
     void kernelHeightsAtEdges();
     void blocksReportedInOrder_data();
     void blocksReportedInOrder();
-    void rowsStoredInStepWithProgress();
+    void rowsStoredBlockByBlock();
 };
 
 void TestField::defaultWindowCells_data()
@@ -47,8 +55,7 @@ void TestField::defaultWindowCells()
     QFETCH(int, height);
     ViewState state;
     state.LinearMode = static_cast<Bool16>(mode);
-    RecordingFeedback feedback;
-    CreateFractal(state, feedback);
+    Sample(state);
     QCOMPARE(state.HeightField(x, y), height);
     QCOMPARE(state.HeightField.cells[static_cast<std::size_t>(x + 152 * y)], height);
 }
@@ -60,10 +67,9 @@ void TestField::everyCellIsTheRoundedEscapeValue()
     state.ReMin = -0.8;
     state.ImMin = 0.05;
     state.ReMax = -0.7;
-    RecordingFeedback feedback;
     for (int16_t mode : {kFalse16, kTrue16}) {
         state.LinearMode = mode;
-        CreateFractal(state, feedback);
+        Sample(state);
         const double step = (state.ReMax - state.ReMin) / 151;
         for (int y = 0; y <= 150; ++y) {
             for (int x = 0; x <= 150; ++x) {
@@ -79,9 +85,8 @@ void TestField::unwrittenEdgeStaysZero()
 {
     ViewState state;
     state.LinearMode = kTrue16;  // every written cell is at least 30
-    RecordingFeedback feedback;
-    CreateFractal(state, feedback);
-    CreateFractal(state, feedback);
+    Sample(state);
+    Sample(state);
     for (int i = 0; i <= 151; ++i) {
         QCOMPARE(state.HeightField(151, i), 0);
         QCOMPARE(state.HeightField(i, 151), 0);
@@ -93,30 +98,12 @@ void TestField::unwrittenEdgeStaysZero()
 
 void TestField::imMaxHasNoEffect()
 {
-    RecordingFeedback feedback;
     ViewState square;
     ViewState skewed;
     skewed.ImMax = 17.0;
-    CreateFractal(square, feedback);
-    CreateFractal(skewed, feedback);
+    Sample(square);
+    Sample(skewed);
     QVERIFY(square.HeightField.cells == skewed.HeightField.cells);
-}
-
-void TestField::feedbackWhileCreating()
-{
-    ViewState state;
-    RecordingFeedback feedback;
-    CreateFractal(state, feedback);
-    std::vector<std::string> expected{"cursor busy", "lamp Create on", "repaint lamp Create"};
-    for (int n = 0; n <= 25; ++n) {  // rows 0, 6, ..., 150
-        expected.push_back("text CreateProgress " + std::string(static_cast<std::size_t>(n), '|'));
-        expected.push_back("repaint bar CreateProgress");
-    }
-    for (const char* step : {"cursor default", "lamp Create off", "repaint lamp Create",
-                             "text CreateProgress ", "repaint bar CreateProgress"}) {
-        expected.push_back(step);
-    }
-    QCOMPARE(feedback.steps, expected);
 }
 
 void TestField::badWindowsStayInRange_data()
@@ -150,8 +137,7 @@ void TestField::badWindowsStayInRange()
         state.ReMax = reMax;
         state.Quality = static_cast<int16_t>(quality);
         state.LinearMode = mode;
-        RecordingFeedback feedback;
-        CreateFractal(state, feedback);
+        Sample(state);
         for (int32_t height : state.HeightField.cells) {
             QVERIFY(height >= 0 && height <= 255);
         }
@@ -360,60 +346,35 @@ void TestField::blocksReportedInOrder()
     }
 }
 
-// Watches the field while it is made: at each progress update, the rows before the ones it
-// announces are stored and none of the announced rows is.
-class RowWatcher final : public RecordingFeedback {
-public:
-    explicit RowWatcher(const ViewState& state) : m_state(state) {}
-    std::vector<int> storedRowsAtUpdate;
-    bool inOrder = true;
-
-    void SetBarText(Bar bar, const std::string& text) override
-    {
-        RecordingFeedback::SetBarText(bar, text);
-        if (bar != Bar::CreateProgress || !busy) {
-            return;  // the clear at the end
-        }
-        int stored = 0;
-        while (stored <= 150 && m_state.HeightField(0, stored) != kUnset) {
-            ++stored;
-        }
-        for (int y = stored; y <= 150; ++y) {
-            for (int x = 0; x <= 150; ++x) {
-                inOrder = inOrder && m_state.HeightField(x, y) == kUnset;
-            }
-        }
-        for (int y = 0; y < stored; ++y) {
-            for (int x = 0; x <= 150; ++x) {
-                inOrder = inOrder && m_state.HeightField(x, y) != kUnset;
-            }
-        }
-        storedRowsAtUpdate.push_back(stored);
-    }
-
-    static constexpr int32_t kUnset = -7;
-
-private:
-    const ViewState& m_state;
-};
-
-void TestField::rowsStoredInStepWithProgress()
+// While the field is made, each block of rows is stored before it is told, and no later row is.
+void TestField::rowsStoredBlockByBlock()
 {
+    constexpr int32_t kUnset = -7;
     for (const FieldKernel& kernel : SupportedKernels()) {
         ViewState state;
         state.Quality = 120;
         state.LinearMode = kTrue16;
-        state.HeightField.cells.fill(RowWatcher::kUnset);
-        RowWatcher watcher(state);
-        CreateFractal(state, watcher, kernel);
+        state.HeightField.cells.fill(kUnset);
+        std::vector<int> told;
+        bool inOrder = true;
+        SampleField(
+            state, 6,
+            [&](int rows) {
+                told.push_back(rows);
+                for (int y = 0; y <= 150; ++y) {
+                    for (int x = 0; x <= 150; ++x) {
+                        inOrder = inOrder && (state.HeightField(x, y) != kUnset) == (y < rows);
+                    }
+                }
+            },
+            kernel);
         std::vector<int> expected;
-        for (int n = 0; n <= 25; ++n) {
+        for (int n = 1; n <= 25; ++n) {
             expected.push_back(6 * n);
         }
-        QVERIFY2(watcher.storedRowsAtUpdate == expected, kernel.name);
-        QVERIFY2(watcher.inOrder, kernel.name);
-        const double last = -2.0 + 150 * (4.0 / 151);  // and every row in the end
-        QCOMPARE(state.HeightField(150, 150), RoundHalfEven(EscapeValue(last, last, 120, kTrue16)));
+        expected.push_back(151);  // the last block holds row 150 alone
+        QVERIFY2(told == expected, kernel.name);
+        QVERIFY2(inOrder, kernel.name);
     }
 }
 

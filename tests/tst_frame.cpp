@@ -1,6 +1,7 @@
 #include <QtTest>
 
-#include "doubles.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "frame.h"
 
 // A frame: the eye on its orbit, the exact call sequence, missing lists, and the error path.

@@ -1,12 +1,12 @@
-#include <GL/gl.h>
 #include <QtTest>
 #include <QOpenGLContext>
 #include <QScreen>
 
 #include <memory>
 
-#include "createfractal.h"
-#include "doubles.h"
+#include "field.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "frame.h"
 #include "glsurface.h"
 #include "setup.h"
@@ -15,6 +15,8 @@
 // The OpenGL surface itself, on an X server: the terrain handed to OpenGL as triangles shows
 // exactly the pixels of real triangle fans, and a failure between glBegin and glEnd leaves
 // the error checks working.
+constexpr int32_t kInvalidEnum = 1280;  // GL_INVALID_ENUM
+
 class TestGlSurface : public QObject {
     Q_OBJECT
 
@@ -48,7 +50,6 @@ QImage TestGlSurface::Draw(GlSurface::FanForm form, ViewState& state)
     CompileSurface(*m_surface, state, feedback, [](int16_t, int16_t) {});
     m_surface->SetFanForm(GlSurface::FanForm::Triangles);
     GL_Render(*m_surface, state, feedback, [](const std::string& text) { QFAIL(text.c_str()); });
-    ::glFinish();
     return m_surface->screen()->grabWindow(m_surface->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -82,8 +83,7 @@ void TestGlSurface::trianglesDrawThePixelsOfFans()
         state.Quality = 60;
         state.LinearMode = kTrue16;
     }
-    RecordingFeedback feedback;
-    CreateFractal(state, feedback);
+    SampleField(state, kSamples, {});
     state.Elevated = elevated ? kTrue16 : kFalse16;
     state.ViewAngle = angle;
     state.ViewHeight = height;
@@ -114,10 +114,13 @@ void TestGlSurface::failureInsidePrimitiveKeepsErrorsVisible()
     QVERIFY_THROWS_EXCEPTION(SurfaceError, m_surface->glEnd());
     m_surface->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_surface.get()));
-    m_surface->BeginSetup();
-    ::glEnable(0x7fff);  // leaves GL_INVALID_ENUM for the next check
-    QVERIFY_THROWS_EXCEPTION(SurfaceError, m_surface->FlushDrawing());
-    QCOMPARE(m_surface->glGetError(), GL_INVALID_ENUM);  // what the frame's error path reads
+    m_surface->InjectFailure(kInvalidEnum);
+    try {
+        m_surface->FlushDrawing();
+        QFAIL("the failure was not seen");
+    } catch (const SurfaceError& error) {
+        QCOMPARE(error.Code(), kInvalidEnum);  // what the frame's error path tells
+    }
 }
 
 QTEST_MAIN(TestGlSurface)

@@ -2,7 +2,8 @@
 #include <map>
 
 #include "createfractal.h"
-#include "doubles.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "overviewmap.h"
 #include "terrain.h"
 

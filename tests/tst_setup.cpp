@@ -1,6 +1,7 @@
 #include <QtTest>
 
-#include "doubles.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "setup.h"
 
 // The one-time setup: its fifteen steps in order, the reference grid, and the failure rule.

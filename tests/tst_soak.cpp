@@ -1,4 +1,3 @@
-#include <GL/gl.h>
 #include <QtTest>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -103,8 +102,7 @@ void TestSoak::longSession()
     closer.start();
     int failures = 0;
     auto failingFrame = [&] {
-        window.Surface().BeginSetup();  // its context is current
-        ::glEnable(0x7fff);  // the next check finds GL_INVALID_ENUM
+        GlSurface::Of(window.windowHandle())->InjectFailure(1280);  // GL_INVALID_ENUM
         QTest::mouseClick(commands[8], Qt::LeftButton);  // turn right
         ++failures;
     };

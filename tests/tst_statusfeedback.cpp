@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "doubles.h"
+#include "recordingfeedback.h"
 
 // The five feedback operations: their texts and the order of their steps.
 class TestStatusFeedback : public QObject {

@@ -1,6 +1,7 @@
 #include <QtTest>
 
-#include "doubles.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "terrain.h"
 
 // The terrain list: its palette, its exact call stream in both mappings, the feedback and the

@@ -1,4 +1,3 @@
-#include <GL/gl.h>
 #include <QtTest>
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,6 +17,8 @@
 
 // The real main window under X: its controls, its start state, the feedback on screen, the
 // 3D view's pixels, the overview map, and real clicks on the hot areas and the disc.
+constexpr int32_t kInvalidEnum = 1280;  // GL_INVALID_ENUM
+
 class TestWindow : public QObject {
     Q_OBJECT
 
@@ -47,6 +48,10 @@ private slots:
     void accessibleLampsAndBars();
 
 private:
+    QAbstractButton* Hot(const char* name) const { return m_window->findChild<QAbstractButton*>(name); }
+    QLabel* Label(const char* name) const { return m_window->findChild<QLabel*>(name); }
+    QWidget* LampNamed(const char* name) const { return m_window->findChild<LampWidget*>(name); }
+    GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
     QImage Frame() { return Screen().copy(100, 20, 400, 400); }  // the 3D view as shown
     QImage Screen() { return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
     fVeltrano* m_window = nullptr;
@@ -116,11 +121,11 @@ void TestWindow::startState()
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     const QRect screen = w.screen()->geometry();
     QCOMPARE(w.geometry().center(), screen.center());
-    QCOMPARE(w.lblQuality->text(), QString("|"));
-    QCOMPARE(w.lblZoom->text(), QString("|"));
-    QCOMPARE(w.lblCreateProgress->text(), QString());
-    QCOMPARE(w.lblRenderProgress->text(), QString());
-    for (const LampWidget* lamp : {w.shpCalcMode, w.shpCodeAltitude, w.shpCreate, w.shpRender}) {
+    QCOMPARE(Label("lblQuality")->text(), QString("|"));
+    QCOMPARE(Label("lblZoom")->text(), QString("|"));
+    QCOMPARE(Label("lblCreateProgress")->text(), QString());
+    QCOMPARE(Label("lblRenderProgress")->text(), QString());
+    for (const QWidget* lamp : {LampNamed("shpCalcMode"), LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
         QVERIFY(lamp->isHidden());
     }
     QVERIFY(!w.BusyCursorSet());
@@ -138,10 +143,10 @@ void TestWindow::startState()
     QCOMPARE(s.ImMax, 2.0);
     QCOMPARE(s.Quality, int16_t(20));
     QCOMPARE(s.LinearMode, int16_t(0));
-    QCOMPARE(w.lblQuality->font().pixelSize(), 13);
-    QVERIFY(w.lblQuality->font().bold());
-    QVERIFY(!w.lblCreateProgress->font().bold());
-    QCOMPARE(w.lblQuality->palette().color(QPalette::WindowText), QColor(0, 192, 192));
+    QCOMPARE(Label("lblQuality")->font().pixelSize(), 13);
+    QVERIFY(Label("lblQuality")->font().bold());
+    QVERIFY(!Label("lblCreateProgress")->font().bold());
+    QCOMPARE(Label("lblQuality")->palette().color(QPalette::WindowText), QColor(0, 192, 192));
 }
 
 void TestWindow::busyCursorDoesNotStack()
@@ -150,10 +155,10 @@ void TestWindow::busyCursorDoesNotStack()
     m_window->BeginBusy(Lamp::Create);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    QVERIFY(m_window->shpCreate->isVisible());
+    QVERIFY(LampNamed("shpCreate")->isVisible());
     m_window->EndBusy(Lamp::Create);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(m_window->shpCreate->isHidden());
+    QVERIFY(LampNamed("shpCreate")->isHidden());
     m_window->EndBusy(Lamp::Create);  // already out: nothing else happens
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -203,21 +208,21 @@ void TestWindow::depthTestHidesTheGridBeneath()
 void TestWindow::elevatedDiffersFromFlat()
 {
     const QImage flat = Frame();
-    QTest::mouseClick(m_window->lblCodeAltitude, Qt::LeftButton);
-    QVERIFY(m_window->shpCodeAltitude->isVisible());
+    QTest::mouseClick(Hot("lblCodeAltitude"), Qt::LeftButton);
+    QVERIFY(LampNamed("shpCodeAltitude")->isVisible());
     QCOMPARE(Frame(), flat);  // the toggle alone redraws nothing
-    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
     const QImage elevated = Frame();
     QVERIFY(elevated != flat);
-    QTest::mouseClick(m_window->lblCodeAltitude, Qt::LeftButton);
-    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblCodeAltitude"), Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
     QCOMPARE(Frame(), flat);
-    QVERIFY(m_window->shpCodeAltitude->isHidden());
+    QVERIFY(LampNamed("shpCodeAltitude")->isHidden());
 }
 
 void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
 {
-    QTest::mouseClick(m_window->lblRender, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
     const ViewState& s = m_window->State();
     const double step = (s.ReMax - s.ReMin) / 151;
     auto expectedAt = [&](int x, int y) {
@@ -246,49 +251,49 @@ void TestWindow::hotAreaClicks()
 {
     fVeltrano& w = *m_window;
     ViewState& s = w.State();
-    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
     QCOMPARE(s.Quality, int16_t(30));
-    QCOMPARE(w.lblQuality->text(), QString(" |"));
-    QTest::mouseClick(w.lblQualityMinus, Qt::LeftButton);
-    QTest::mouseClick(w.lblQualityMinus, Qt::LeftButton);
+    QCOMPARE(Label("lblQuality")->text(), QString(" |"));
+    QTest::mouseClick(Hot("lblQualityMinus"), Qt::LeftButton);
+    QTest::mouseClick(Hot("lblQualityMinus"), Qt::LeftButton);
     QCOMPARE(s.Quality, int16_t(20));
-    QCOMPARE(w.lblQuality->text(), QString("|"));
-    QTest::mouseClick(w.lblZoomIn, Qt::LeftButton);
+    QCOMPARE(Label("lblQuality")->text(), QString("|"));
+    QTest::mouseClick(Hot("lblZoomIn"), Qt::LeftButton);
     QCOMPARE(s.ViewDistance, 220.0);
-    QCOMPARE(w.lblZoom->text(), QString(" |"));
+    QCOMPARE(Label("lblZoom")->text(), QString(" |"));
     QCOMPARE(s.EyeX, 220.0);  // a frame was drawn
-    QTest::mouseClick(w.lblZoomOut, Qt::LeftButton);
-    QTest::mouseClick(w.lblRotateRight, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblZoomOut"), Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
     QCOMPARE(s.ViewAngle, 10.0);
     QCOMPARE(s.EyeX, 196.0);
     QCOMPARE(s.EyeY, 34.0);
-    QTest::mouseClick(w.lblRotateLeft, Qt::LeftButton);
-    QTest::mouseClick(w.lblRotateLeft, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRotateLeft"), Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRotateLeft"), Qt::LeftButton);
     QCOMPARE(s.ViewAngle, 350.0);
-    QTest::mouseClick(w.lblRotateRight, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
     QCOMPARE(s.ViewAngle, 360.0);  // right from 350 gives 360, not 0
-    QTest::mouseClick(w.lblUp, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblUp"), Qt::LeftButton);
     QCOMPARE(s.ViewHeight, 105.0);
-    QTest::mouseClick(w.lblDown, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblDown"), Qt::LeftButton);
     QCOMPARE(s.ViewHeight, 100.0);
-    QTest::mouseClick(w.lblRotateRight, Qt::RightButton);  // only the left button clicks
+    QTest::mouseClick(Hot("lblRotateRight"), Qt::RightButton);  // only the left button clicks
     QCOMPARE(s.ViewAngle, 360.0);
     s.ViewAngle = 0;
 
     // Calculation mode and quality show only after a create.
-    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
-    QVERIFY(w.shpCalcMode->isVisible());
+    QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
+    QVERIFY(LampNamed("shpCalcMode")->isVisible());
     QCOMPARE(s.HeightField(0, 0), 255);
-    QTest::mouseClick(w.lblRender, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
     QCOMPARE(s.HeightField(0, 0), 255);
-    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblCreate"), Qt::LeftButton);
     QCOMPARE(s.HeightField(0, 0), 74);
-    QCOMPARE(w.lblCreateProgress->text(), QString());
-    QCOMPARE(w.lblRenderProgress->text(), QString());
-    QVERIFY(w.shpCreate->isHidden() && w.shpRender->isHidden());
-    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
-    QVERIFY(w.shpCalcMode->isHidden());
-    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+    QCOMPARE(Label("lblCreateProgress")->text(), QString());
+    QCOMPARE(Label("lblRenderProgress")->text(), QString());
+    QVERIFY(LampNamed("shpCreate")->isHidden() && LampNamed("shpRender")->isHidden());
+    QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
+    QVERIFY(LampNamed("shpCalcMode")->isHidden());
+    QTest::mouseClick(Hot("lblCreate"), Qt::LeftButton);
     QCOMPARE(s.HeightField(0, 0), 255);
 }
 
@@ -306,7 +311,7 @@ void TestWindow::discClicks()
     QVERIFY(std::fabs(s.ReMin - -1.98013) < 1e-5);
     s.ReMin = s.ImMin = -2;
     s.ReMax = s.ImMax = 2;
-    QTest::mouseClick(w.lblCreate, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblCreate"), Qt::LeftButton);
 }
 
 void TestWindow::backgroundPressChangesNothing()
@@ -339,18 +344,17 @@ void TestWindow::failingFrameShowsOneErrorBox()
             m_window->State().ViewAngle = 180;
             m_window->GL_Render();
             boxes << UnderTheBox{box->windowTitle() + " / " + box->text() + " / " + QString::number(box->icon()),
-                                 m_window->State().EyeX, m_window->shpRender->isVisible(),
+                                 m_window->State().EyeX, LampNamed("shpRender")->isVisible(),
                                  QApplication::overrideCursor() != nullptr};
             if (failAgain) {
-                ::glEnable(0x7fff);  // the waiting frame fails as well
+                Surface().InjectFailure(kInvalidEnum);  // the waiting frame fails as well
             }
             box->accept();
         }
     });
     closer.start();
     m_window->State().ViewAngle = 0;
-    m_window->Surface().BeginSetup();  // the context is current
-    ::glEnable(0x7fff);  // leaves GL_INVALID_ENUM for the next check
+    Surface().InjectFailure(kInvalidEnum);  // leaves GL_INVALID_ENUM for the next check
     m_window->GL_Render();
     const QString expected = "GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical);
     QCOMPARE(boxes.size(), 1);  // the waiting frame failed too, but for the same action
@@ -358,21 +362,20 @@ void TestWindow::failingFrameShowsOneErrorBox()
     QCOMPARE(boxes[0].eyeX, 200.0);  // not drawn under the box
     QVERIFY(boxes[0].lampLit && boxes[0].busy);  // the failed frame's busy state lasts until the box closes
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(m_window->shpRender->isHidden());
+    QVERIFY(LampNamed("shpRender")->isHidden());
 
     // The next user action that fails tells the user again; the frame waiting under that box
     // is drawn once it closes.
     failAgain = false;
-    m_window->Surface().BeginSetup();
-    ::glEnable(0x7fff);
-    QTest::mouseClick(m_window->findChild<QAbstractButton*>("lblRotateRight"), Qt::LeftButton);
+    Surface().InjectFailure(kInvalidEnum);
+    QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
     closer.stop();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1].box, expected);
     QCOMPARE(m_window->State().EyeX, -200.0);  // the frame at 180 degrees
     QCOMPARE(m_window->State().EyeY, 0.0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(m_window->shpRender->isHidden());
+    QVERIFY(LampNamed("shpRender")->isHidden());
     m_window->State().ViewAngle = 0;
     m_window->GL_Render();  // the program goes on drawing
     QCOMPARE(m_window->State().EyeX, 200.0);
@@ -512,7 +515,7 @@ void TestWindow::accessibleHotAreas()
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
         QVERIFY(face);
         QCOMPARE(face->role(), QAccessible::Button);
-        const QString expected = area == m_window->lblExit ? QStringLiteral("Exit") : area->toolTip();
+        const QString expected = area == Hot("lblExit") ? QStringLiteral("Exit") : area->toolTip();
         QCOMPARE(face->text(QAccessible::Name), expected);
         QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
@@ -523,49 +526,49 @@ void TestWindow::accessibleHotAreas()
 void TestWindow::accessibleLampsAndBars()
 {
     fVeltrano& w = *m_window;
-    QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(w.shpCalcMode);
+    QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(LampNamed("shpCalcMode"));
     QVERIFY(lamp);
     QCOMPARE(lamp->role(), QAccessible::Indicator);
     QCOMPARE(lamp->text(QAccessible::Name), QStringLiteral("Linear calculation mode"));
-    const bool wasOn = w.shpCalcMode->isVisible();
+    const bool wasOn = LampNamed("shpCalcMode")->isVisible();
     QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("on") : QStringLiteral("off"));
-    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
     QCOMPARE(lamp->state().checked, !wasOn);
     QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("off") : QStringLiteral("on"));
-    QTest::mouseClick(w.lblCalcMode, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
     QCOMPARE(lamp->state().checked, wasOn);
-    for (LampWidget* other : {w.shpCodeAltitude, w.shpCreate, w.shpRender}) {
+    for (QWidget* other : {LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(other);
         QCOMPARE(face->role(), QAccessible::Indicator);
         QVERIFY(!face->text(QAccessible::Name).isEmpty());
         QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off"));  // idle
     }
 
-    QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(w.lblQuality);
+    QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(Label("lblQuality"));
     QVERIFY(quality && quality->valueInterface());
     QCOMPARE(quality->text(QAccessible::Name), QStringLiteral("Fractal recursion depth"));
     QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10);  // Quality 20..120
     const int16_t before = w.State().Quality;
     w.State().Quality = 20;
-    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
-    QTest::mouseClick(w.lblQualityPlus, Qt::LeftButton);
+    QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
+    QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
     QCOMPARE(quality->valueInterface()->currentValue().toInt(), 2);
     QCOMPARE(quality->text(QAccessible::Value), QStringLiteral("2 of 10"));
     w.State().Quality = before;
     w.MarkerText(Bar::Quality, QualityMarker(before));
 
-    QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(w.lblZoom);
+    QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(Label("lblZoom"));
     QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 10);  // distance 200..400
     QCOMPARE(zoom->valueInterface()->currentValue().toInt(), ZoomMarker(w.State().ViewDistance));
 
-    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(w.lblCreateProgress);
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(Label("lblCreateProgress"));
     QCOMPARE(progress->role(), QAccessible::ProgressBar);
     QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
     w.ShowProgress(Bar::CreateProgress, 7);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
     w.ClearProgress(Bar::CreateProgress);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
-    QAccessibleInterface* render = QAccessible::queryAccessibleInterface(w.lblRenderProgress);
+    QAccessibleInterface* render = QAccessible::queryAccessibleInterface(Label("lblRenderProgress"));
     QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
 }
 

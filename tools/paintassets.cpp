@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "escapevalue.h"
+#include "panellayout.h"
+#include "terrain.h"
 
 namespace {
 
@@ -303,117 +305,142 @@ QImage Canvas(QSize logical, int scale)
     return image;
 }
 
+QPointF At(const panel::Circle& c)
+{
+    return {c.x, c.y};
+}
+
+QRectF ToRectF(const panel::Rect& r)
+{
+    return QRectF(r.left, r.top, r.width, r.height);
+}
+
+// The skin: every element where the panel layout puts it, each drawn relative to its place.
 QImage PaintSkin(int scale)
 {
-    const QSize logical(600, 440);
+    const QSize logical(panel::kWidth, panel::kHeight);
     QImage image = Canvas(logical, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
     StoneTexture(p, logical, scale, 1999);
-    Bevel(p, QRectF(0, 0, 600, 440), 4);
+    Bevel(p, QRectF(QPointF(0, 0), logical), 4);
 
     // The frame of the 3D view: a deep bevelled recess around the black square.
+    const QRectF view = ToRectF(panel::kView);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 5, 20, 170));
-    p.drawRect(QRectF(95, 15, 410, 410));
-    Bevel(p, QRectF(94, 14, 412, 412), 3);
+    p.drawRect(view.adjusted(-5, -5, 5, 5));
+    Bevel(p, view.adjusted(-6, -6, 6, 6), 3);
 
     // Exit dot with its light cross.
+    const QPointF exit = At(panel::kExitDot);
+    const qreal exitRadius = panel::kExitDot.radius;
     p.setBrush(QColor(0, 5, 20, 160));
-    p.drawEllipse(QPointF(10.8, 11), 5.2, 5.2);
-    QRadialGradient red(QPointF(8.8, 8.5), 6);
+    p.drawEllipse(exit + QPointF(0.8, 1), exitRadius + 1.2, exitRadius + 1.2);
+    QRadialGradient red(exit - QPointF(1.2, 1.5), 6);
     red.setColorAt(0.0, QColor(255, 120, 110));
     red.setColorAt(1.0, QColor(150, 10, 10));
     p.setBrush(red);
-    p.drawEllipse(QPointF(10, 10), 4, 4);
+    p.drawEllipse(exit, exitRadius, exitRadius);
     p.setPen(QPen(QColor(255, 225, 215), 1.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(8, 8), QPointF(12, 12));
-    p.drawLine(QPointF(12, 8), QPointF(8, 12));
+    p.drawLine(exit + QPointF(-2, -2), exit + QPointF(2, 2));
+    p.drawLine(exit + QPointF(2, -2), exit + QPointF(-2, 2));
     p.setPen(Qt::NoPen);
 
     const QColor face(52, 88, 165);
     // Render and create buttons with their words beneath.
-    Dome(p, QPointF(50, 55), 40, face);
-    Dome(p, QPointF(550, 55), 40, face);
-    EngravedText(p, QRectF(0, 98, 100, 15), QStringLiteral("RENDER"), 12);
-    EngravedText(p, QRectF(500, 98, 100, 15), QStringLiteral("CREATE"), 12);
+    const QPointF render = At(panel::kRenderButton);
+    const QPointF create = At(panel::kCreateButton);
+    Dome(p, render, panel::kRenderButton.radius, face);
+    Dome(p, create, panel::kCreateButton.radius, face);
+    EngravedText(p, QRectF(render.x() - 50, render.y() + 43, 100, 15), QStringLiteral("RENDER"), 12);
+    EngravedText(p, QRectF(create.x() - 50, create.y() + 43, 100, 15), QStringLiteral("CREATE"), 12);
     // Motifs on their faces: a wire-frame hill on render, a spark on create.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(10, 25, 70, 210), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF{{30, 68}, {42, 48}, {50, 58}, {58, 42}, {72, 68}});
-    p.drawLine(QPointF(28, 68), QPointF(74, 68));
+    p.drawPolyline(QPolygonF{{-20, 13}, {-8, -7}, {0, 3}, {8, -13}, {22, 13}}.translated(render));
+    p.drawLine(render + QPointF(-22, 13), render + QPointF(24, 13));
     for (int i = 0; i < 8; ++i) {
         const qreal a = i * 3.14159 / 4;
-        p.drawLine(QPointF(550 + 7 * std::cos(a), 55 + 7 * std::sin(a)),
-                   QPointF(550 + 17 * std::cos(a), 55 + 17 * std::sin(a)));
+        p.drawLine(create + QPointF(7 * std::cos(a), 7 * std::sin(a)),
+                   create + QPointF(17 * std::cos(a), 17 * std::sin(a)));
     }
-    p.drawEllipse(QPointF(550, 55), 4, 4);
+    p.drawEllipse(create, 4, 4);
     p.setPen(Qt::NoPen);
-    LampSocket(p, QPointF(84.5, 20), 5);
-    LampSocket(p, QPointF(584.5, 20), 5);
 
     // Turn button, split by a vertical groove; raise/lower button, split by a horizontal one.
-    Dome(p, QPointF(50, 200), 40, face);
-    p.fillRect(QRectF(47, 162, 3, 76), QColor(0, 8, 30, 220));
-    p.fillRect(QRectF(50, 162, 1, 76), QColor(150, 185, 240, 110));
-    Arrow(p, QPointF(20, 200), -1, 0, 13);
-    Arrow(p, QPointF(78, 200), 1, 0, 13);
-    Dome(p, QPointF(50, 290), 40, face);
-    p.fillRect(QRectF(12, 287, 76, 3), QColor(0, 8, 30, 220));
-    p.fillRect(QRectF(12, 290, 76, 1), QColor(150, 185, 240, 110));
-    Arrow(p, QPointF(50, 259), 0, -1, 13);
-    Arrow(p, QPointF(50, 320), 0, 1, 13);
+    const QPointF turn = At(panel::kTurnButton);
+    Dome(p, turn, panel::kTurnButton.radius, face);
+    p.fillRect(QRectF(turn.x() - 3, turn.y() - 38, 3, 76), QColor(0, 8, 30, 220));
+    p.fillRect(QRectF(turn.x(), turn.y() - 38, 1, 76), QColor(150, 185, 240, 110));
+    Arrow(p, turn + QPointF(-30, 0), -1, 0, 13);
+    Arrow(p, turn + QPointF(28, 0), 1, 0, 13);
+    const QPointF raise = At(panel::kRaiseButton);
+    Dome(p, raise, panel::kRaiseButton.radius, face);
+    p.fillRect(QRectF(raise.x() - 38, raise.y() - 3, 76, 3), QColor(0, 8, 30, 220));
+    p.fillRect(QRectF(raise.x() - 38, raise.y(), 76, 1), QColor(150, 185, 240, 110));
+    Arrow(p, raise + QPointF(0, -31), 0, -1, 13);
+    Arrow(p, raise + QPointF(0, 30), 0, 1, 13);
 
     // Sliders and progress slots.
-    Slider(p, 11, 27, 73, 89, 345, 365);
-    Slider(p, 511, 527, 574, 589, 345, 364);
-    Recess(p, QRectF(10, 405, 80, 20), 3, QColor(4, 10, 26));
-    Recess(p, QRectF(510, 405, 80, 20), 3, QColor(4, 10, 26));
+    for (const panel::Slider& s : {panel::kZoomSlider, panel::kQualitySlider}) {
+        Slider(p, s.leftCap, s.slotLeft, s.slotRight, s.rightCap, s.top, s.bottom);
+    }
+    for (const panel::Bar& bar : {panel::kRenderProgressBar, panel::kCreateProgressBar}) {
+        Recess(p, ToRectF(bar.slot), 3, QColor(4, 10, 26));
+    }
 
     // The overview hole: a raised rim around a black disc.
-    QConicalGradient rim(QPointF(550, 198), 135);
+    const QPointF disc(panel::kDiscCentreX, panel::kDiscCentreY);
+    const qreal hole = panel::kDiscHoleRadius;
+    QConicalGradient rim(disc, 135);
     rim.setColorAt(0.0, QColor(170, 200, 250));
     rim.setColorAt(0.5, QColor(15, 30, 75));
     rim.setColorAt(1.0, QColor(170, 200, 250));
     p.setBrush(QColor(0, 5, 20, 170));
-    p.drawEllipse(QPointF(552, 201), 40, 40);
+    p.drawEllipse(disc + QPointF(2, 3), hole + 5.5, hole + 5.5);
     p.setBrush(rim);
-    p.drawEllipse(QPointF(550, 198), 39, 39);
+    p.drawEllipse(disc, hole + 4.5, hole + 4.5);
     p.setBrush(face.darker(130));
-    p.drawEllipse(QPointF(550, 198), 36.5, 36.5);
+    p.drawEllipse(disc, hole + 2, hole + 2);
     p.setBrush(QColor(0, 0, 0));
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawEllipse(QPointF(550, 198), 34.5, 34.5);
+    p.drawEllipse(disc, hole, hole);
     p.setRenderHint(QPainter::Antialiasing, true);
 
     // Motif buttons: mountain (value mapping) and swirl (calculation mode).
-    Dome(p, QPointF(534, 268), 20, face);
+    const QPointF mountain = At(panel::kCodeAltitudeButton);
+    Dome(p, mountain, panel::kCodeAltitudeButton.radius, face);
     p.setBrush(QColor(10, 25, 70, 220));
-    p.drawPolygon(QPolygonF{{521, 277}, {530, 261}, {535, 268}, {540, 259}, {548, 277}});
+    p.drawPolygon(QPolygonF{{-13, 9}, {-4, -7}, {1, 0}, {6, -9}, {14, 9}}.translated(mountain));
     p.setBrush(QColor(220, 235, 255, 200));
-    p.drawPolygon(QPolygonF{{527.5, 266}, {530, 261}, {532.5, 265}});
-    LampSocket(p, QPointF(559.5, 255), 4.5);
-    Dome(p, QPointF(569, 310), 20, face);
+    p.drawPolygon(QPolygonF{{-6.5, -2}, {-4, -7}, {-1.5, -3}}.translated(mountain));
+    const QPointF swirlCentre = At(panel::kCalcModeButton);
+    Dome(p, swirlCentre, panel::kCalcModeButton.radius, face);
     QPainterPath swirl;
     for (int i = 0; i <= 80; ++i) {
         const qreal t = i / 80.0 * 3.2 * 3.14159;
         const qreal r = 1 + t * 0.95;
-        const QPointF pt(569 + r * std::cos(t), 310 + r * std::sin(t));
+        const QPointF pt = swirlCentre + QPointF(r * std::cos(t), r * std::sin(t));
         i == 0 ? swirl.moveTo(pt) : swirl.lineTo(pt);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(10, 25, 70, 230), 2.0, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(swirl);
     p.setPen(Qt::NoPen);
-    LampSocket(p, QPointF(541.5, 325), 4.5);
 
-    EngravedText(p, QRectF(100, 421, 400, 18), QStringLiteral("V E L T R A N O"), 12);
+    // The lamp sockets, each centred under its lamp.
+    for (const panel::Lamp& lamp : panel::kLamps) {
+        LampSocket(p, QPointF(lamp.rect.centreX(), lamp.rect.centreY()), lamp.socketRadius);
+    }
 
-    // The view itself: exactly (100, 20) to (499, 419), pure black.
+    EngravedText(p, QRectF(view.left(), view.bottom() + 1, view.width(), 18), QStringLiteral("V E L T R A N O"), 12);
+
+    // The view itself: exactly the view's square, pure black.
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRectF(100, 20, 400, 400), Qt::black);
+    p.fillRect(view, Qt::black);
     return image;
 }
 
@@ -438,8 +465,8 @@ QImage PaintSplash(int scale)
             const double re = -2.2 + 3.0 * x / w;
             const double im = -1.25 + 2.5 * y / h;
             const int v = static_cast<int>(EscapeValue(re, im, 60, -1));
-            const int green = v < 200 ? 20 : v / 2;
-            set.setPixel(x, y, v >= 250 ? qRgb(0, 0, 0) : qRgb(v, green, 255 - v));
+            const PaletteRow colour = PaletteEntry(v);
+            set.setPixel(x, y, v >= 250 ? qRgb(0, 0, 0) : qRgb(colour.red, colour.green, colour.blue));
         }
     }
     p.drawImage(view, set);

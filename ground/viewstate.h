@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+constexpr int kSamples = 151;  // sample points per axis of the field
+
 // Heights of the sample grid: 152 x 152 cells, the first index along the real axis and
 // varying fastest (cell (x, y) is element x + 152 * y). Cells 0..150 in both directions hold
 // heights 0..255; column 151 and row 151 are never written and stay 0.
 struct HeightGrid {
-    static constexpr int kSide = 152;
+    static constexpr int kSide = kSamples + 1;
     static constexpr std::size_t kCells = std::size_t{kSide} * kSide;
 
     std::array<int32_t, kCells> cells{};

@@ -1,4 +1,4 @@
-#include "createfractal.h"
+#include "field.h"
 
 #include <algorithm>
 #include <array>
@@ -23,33 +23,34 @@ FieldBuffers& Buffers()
     return *buffers;
 }
 
-// Stores the heights of each block of six rows as soon as the block is finished, then shows
-// the progress of the next block.
+// Stores the heights of each block of rows as soon as the block is finished, then tells.
 class StoreRows final : public FinishedBlocks {
 public:
-    StoreRows(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel, const FieldBuffers& buffers)
-        : FinishedBlocks(std::size_t{kRowsPerProgressStep} * kSamples),
-          m_state(state), m_feedback(feedback), m_kernel(kernel), m_buffers(buffers)
+    StoreRows(ViewState& state, int rowsPerBlock, const RowsStored& stored, const FieldKernel& kernel,
+              const FieldBuffers& buffers)
+        : FinishedBlocks(std::size_t(rowsPerBlock) * kSamples), m_state(state), m_rowsPerBlock(rowsPerBlock),
+          m_stored(stored), m_kernel(kernel), m_buffers(buffers)
     {
     }
 
     void Finished(std::size_t block) override
     {
-        const int firstRow = static_cast<int>(block) * kRowsPerProgressStep;
-        const int endRow = std::min(firstRow + kRowsPerProgressStep, kSamples);
+        const int firstRow = static_cast<int>(block) * m_rowsPerBlock;
+        const int endRow = std::min(firstRow + m_rowsPerBlock, kSamples);
         for (int y = firstRow; y < endRow; ++y) {
             const std::size_t first = std::size_t{kSamples} * static_cast<std::size_t>(y);
             m_kernel.heights(m_buffers.passes.data() + first, m_buffers.magnitude.data() + first, kSamples,
                              m_state.Quality, m_state.LinearMode, &m_state.HeightField(0, y));
         }
-        if (endRow < kSamples) {
-            m_feedback.ShowProgress(Bar::CreateProgress, endRow / kRowsPerProgressStep);
+        if (m_stored) {
+            m_stored(endRow);
         }
     }
 
 private:
     ViewState& m_state;
-    StatusFeedback& m_feedback;
+    int m_rowsPerBlock;
+    const RowsStored& m_stored;
     const FieldKernel& m_kernel;
     const FieldBuffers& m_buffers;
 };
@@ -66,10 +67,9 @@ bool SamplesIncrease(double first, double step)
     return true;
 }
 
-void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel)
+void SampleField(ViewState& state, int rowsPerBlock, const RowsStored& stored, const FieldKernel& kernel)
 {
     FieldBuffers& buffers = Buffers();
-    feedback.BeginBusy(Lamp::Create);
     const double step = SampleStep(state.ReMin, state.ReMax);  // both axes
     for (int x = 0; x < kSamples; ++x) {
         buffers.re[static_cast<std::size_t>(x)] = SampleAt(state.ReMin, step, x);
@@ -80,12 +80,7 @@ void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel
         }
         std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples, SampleAt(state.ImMin, step, y));
     }
-
-    feedback.ShowProgress(Bar::CreateProgress, 0);
-    StoreRows rows(state, feedback, kernel, buffers);
+    StoreRows rows(state, rowsPerBlock, stored, kernel, buffers);
     kernel.iterate(buffers.re.data(), buffers.im.data(), kPoints, state.Quality, buffers.passes.data(),
                    buffers.magnitude.data(), rows);
-
-    feedback.EndBusy(Lamp::Create);
-    feedback.ClearProgress(Bar::CreateProgress);
 }

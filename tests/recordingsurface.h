@@ -1,51 +1,12 @@
 #pragma once
 
-// Test doubles of the program's contracts: they record every call in order, and the surface
-// can be made to fail chosen calls.
+// A test double of the drawing surface: it records every call in order, and can be made to
+// fail chosen calls.
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "commandhost.h"
-#include "statusfeedback.h"
 #include "surface.h"
-
-// Records the primitive feedback steps as short words: "cursor busy", "lamp Render on",
-// "repaint lamp Render", "text CreateProgress ||", "repaint bar CreateProgress".
-class RecordingFeedback : public StatusFeedback {
-public:
-    std::vector<std::string> steps;
-    bool busy = false;
-
-    static std::string Name(Lamp lamp) { return lamp == Lamp::Create ? "Create" : "Render"; }
-    static std::string Name(Bar bar)
-    {
-        switch (bar) {
-        case Bar::CreateProgress: return "CreateProgress";
-        case Bar::RenderProgress: return "RenderProgress";
-        case Bar::Quality: return "Quality";
-        case Bar::Zoom: return "Zoom";
-        }
-        return "?";
-    }
-
-    void SetBusyCursor(bool value) override
-    {
-        busy = value;
-        steps.push_back(value ? "cursor busy" : "cursor default");
-    }
-    void SetLampVisible(Lamp lamp, bool visible) override
-    {
-        steps.push_back("lamp " + Name(lamp) + (visible ? " on" : " off"));
-    }
-    void RepaintLamp(Lamp lamp) override { steps.push_back("repaint lamp " + Name(lamp)); }
-    void SetBarText(Bar bar, const std::string& text) override
-    {
-        steps.push_back("text " + Name(bar) + " " + text);
-    }
-    void RepaintBar(Bar bar) override { steps.push_back("repaint bar " + Name(bar)); }
-};
 
 // One surface call: its name and its arguments as doubles.
 struct SurfaceCall {
@@ -56,7 +17,7 @@ struct SurfaceCall {
 
 // Records every successful call, including reads of constants ("Constant" with the id).
 // A call can be made to fail: by its position among all calls (failAt, 0-based), or every
-// call of one name (failOp). A failed call is not recorded; it sets the error code 1282.
+// call of one name (failOp). A failed call is not recorded; it fails with the code 1282.
 class RecordingSurface : public Surface {
 public:
     static constexpr int32_t kInvalidOperation = 1282;
@@ -66,7 +27,6 @@ public:
     std::string failOp;
     long failOpAfter = 0;  // with failOp: how many calls of that name succeed first
     long callCount = 0;
-    int32_t pendingError = 0;
     bool gridExists = false;
     bool surfaceExists = false;
 
@@ -122,12 +82,7 @@ public:
     {
         return code == 0 ? "no error" : code == kInvalidOperation ? "invalid operation" : "other error";
     }
-    int32_t glGetError() override
-    {
-        const int32_t code = pendingError;
-        pendingError = 0;
-        return code;
-    }
+    int32_t glGetError() override { return 0; }
 
     std::vector<SurfaceCall> Named(const std::string& op) const
     {
@@ -151,36 +106,8 @@ private:
             fail = fail || m_opCalls++ >= failOpAfter;
         }
         if (fail) {
-            pendingError = kInvalidOperation;
-            throw SurfaceError("injected failure of " + op);
+            throw SurfaceError(kInvalidOperation, "injected failure of " + op);
         }
         calls.push_back({op, std::move(args)});
     }
-};
-
-// Records what the commands run, and holds a state and feedback of its own.
-class RecordingHost : public CommandHost {
-public:
-    ViewState state;
-    RecordingFeedback feedback;
-    std::vector<std::string> work;  // "field", "surface", "frame", "unload", "lamp CalcMode on"
-    std::function<void()> onCreate;  // optional real field creation
-
-    ViewState& State() override { return state; }
-    StatusFeedback& Feedback() override { return feedback; }
-    void ShowModeLamp(ModeLamp lamp, bool visible) override
-    {
-        work.push_back(std::string("lamp ") + (lamp == ModeLamp::CalcMode ? "CalcMode" : "CodeAltitude") +
-                       (visible ? " on" : " off"));
-    }
-    void CreateFractal() override
-    {
-        work.push_back("field");
-        if (onCreate) {
-            onCreate();
-        }
-    }
-    void CompileSurface() override { work.push_back("surface"); }
-    void GL_Render() override { work.push_back("frame"); }
-    void Unload() override { work.push_back("unload"); }
 };

@@ -1,0 +1,12 @@
+#include "screenplacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void CentreOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->geometry().center() - window.rect().center());
+    }
+}
