@@ -10,14 +10,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "panellayout.h"
+
 // After Qt: Xlib defines macros that Qt's headers also use as names.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
 
-constexpr QSize kWindow(600, 440);
-constexpr QRect kView(100, 20, 400, 400);  // window pixels of the 3D view
+QPoint Middle(const panel::Rect& r)
+{
+    return {r.left + r.width / 2, r.top + r.height / 2};
+}
 
 // Clicks through the XTEST extension: the event is in the server once XFlush returns.
 class Pointer {
@@ -95,8 +99,8 @@ std::optional<ClickToScreen> MeasureClickToScreen(const QString& program, int sa
         return std::nullopt;
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint origin = screen.center() - QPoint(kWindow.width() / 2, kWindow.height() / 2);
-    const QRect view = kView.translated(origin);
+    const QPoint origin = screen.center() - QPoint(panel::kWidth / 2, panel::kHeight / 2);
+    const QRect view(origin + QPoint(panel::kView.left, panel::kView.top), QSize(panel::kView.width, panel::kView.height));
 
     QProcess veltrano;
     veltrano.start(program, {});
@@ -140,14 +144,14 @@ std::optional<ClickToScreen> MeasureClickToScreen(const QString& program, int sa
         one.start();
         Grab(view);
         grab.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
-        camera.push_back(TimeClick(pointer, origin + QPoint(68, 199), 1, view));  // turn right
+        camera.push_back(TimeClick(pointer, origin + Middle(panel::kRotateRight.rect), 1, view));
         Pause(150);
-        pointer.MoveTo(origin + QPoint(568, 309));  // calculation mode: the next create changes the view
+        pointer.MoveTo(origin + Middle(panel::kCalcMode.rect));  // the next create changes the view
         pointer.Click(1);
         Pause(150);
-        create.push_back(TimeClick(pointer, origin + QPoint(551, 54), 1, view));
+        create.push_back(TimeClick(pointer, origin + Middle(panel::kCreate.rect), 1, view));
         Pause(300);
-        zoom.push_back(TimeClick(pointer, origin + QPoint(550, 198), i % 2 == 0 ? 1 : 3, view));
+        zoom.push_back(TimeClick(pointer, origin + QPoint(panel::kDiscCentreX, panel::kDiscCentreY), i % 2 == 0 ? 1 : 3, view));
         Pause(300);
     }
     stop();

@@ -6,6 +6,7 @@
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/xsession.sh"
 program=${1:-$root/build/app/veltrano}
+panelplace=$(dirname "$program")/../tools/panelplace
 report=$(mktemp)
 trap 'cleanup; rm -f "$report"' EXIT
 
@@ -14,16 +15,18 @@ start_xvfb 1024x768
 x_cleanup+=($!)
 timer=$!
 for _ in $(seq 100); do    # the splash
-    [ "$(pixel 512 384)" != "0,0,0" ] && break
+    [ "$(pixel $((screen_w / 2)) $((screen_h / 2)))" != "0,0,0" ] && break
     sleep 0.1
 done
-click 512 384
+click $((screen_w / 2)) $((screen_h / 2))
+read -r view_x view_y view_w view_h < <(place "$panelplace" GL)
 for _ in $(seq 100); do    # the first frame: the bottom of the 3D view, below the splash, is lit
-    lit=$(import -window root -crop 400x120+312+464 -format '%[fx:mean>0]' info:)
+    lit=$(import -window root -crop "${view_w}x120+$view_x+$((view_y + view_h - 120))" -format '%[fx:mean>0]' info:)
     [ "$lit" = "1" ] && break
     sleep 0.1
 done
-click 222 174              # the exit dot
+read -r exit_x exit_y < <(middle "$panelplace" lblExit)
+click "$exit_x" "$exit_y"  # the exit dot
 wait "$timer" || fail "the program did not end cleanly"
 kib=$(sed -nE 's/^\s*Maximum resident set size \(kbytes\): ([0-9]+)/\1/p' "$report")
 wall=$(sed -nE 's/^\s*Elapsed \(wall clock\) time.*: (.*)/\1/p' "$report")

@@ -27,11 +27,12 @@ program=$!
 x_cleanup+=($program)
 sleep 2
 kill -0 "$program" 2>/dev/null || fail "the installed program did not start"
-[ "$(pixel 512 384)" != "0,0,0" ] || fail "no splash in the middle of the screen"
-click 512 384     # closes the splash
+[ "$(pixel $((screen_w / 2)) $((screen_h / 2)))" != "0,0,0" ] || fail "no splash in the middle of the screen"
+click $((screen_w / 2)) $((screen_h / 2))  # closes the splash
 sleep 2.5
-[ "$(pixel 222 174)" != "0,0,0" ] || fail "no main window after the splash"
-click 222 174     # the exit dot of the centred 600 x 440 window at (212, 164)
+read -r exit_x exit_y < <(middle "$build/tools/panelplace" lblExit)
+[ "$(pixel "$exit_x" "$exit_y")" != "0,0,0" ] || fail "no main window after the splash"
+click "$exit_x" "$exit_y"
 for _ in $(seq 50); do
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1

@@ -10,6 +10,7 @@
 #include "escapevalue.h"
 #include "navigation.h"
 #include "overviewmap.h"
+#include "panellayout.h"
 
 // The built program as a user meets it: started under a virtual X server of its own, driven
 // with real pointer clicks (xdotool), and seen only through screenshots of the X server
@@ -17,6 +18,21 @@
 // own escape value and window arithmetic, never from pixels read earlier.
 //
 // The second half does the same on a screen scaled by two (QT_SCALE_FACTOR=2).
+namespace {
+
+QRect Rect(const panel::Rect& r)
+{
+    return {r.left, r.top, r.width, r.height};
+}
+
+// The window point in the middle of a hot area.
+QPoint Middle(const panel::HotArea& area)
+{
+    return {area.rect.left + area.rect.width / 2, area.rect.top + area.rect.height / 2};
+}
+
+} // namespace
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -45,9 +61,10 @@ private:
 
         QPoint WindowOrigin() const  // device pixels
         {
-            return {(screen.width() - 600 * scale) / 2, (screen.height() - 440 * scale) / 2};
+            return {(screen.width() - panel::kWidth * scale) / 2, (screen.height() - panel::kHeight * scale) / 2};
         }
         QPoint At(QPoint logical) const { return WindowOrigin() + logical * scale; }
+        QRect Device(const QRect& logical) const { return {At(logical.topLeft()), logical.size() * scale}; }
     };
 
     static bool StartServer(Session& session, QSize screen, int scale);
@@ -224,14 +241,18 @@ bool TestEndToEnd::WaitForDisc(const Session& session, const ViewState& view)
 int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, const QImage& skin)
 {
     // Drawn over the skin: the 3D view, the map square, the bars, the lamps.
-    const QList<QRect> covered{{100, 20, 400, 400},  {512, 160, 75, 75},  {528, 345, 46, 20},
-                               {27, 346, 46, 20},    {513, 405, 79, 20},  {12, 405, 79, 20},
-                               {537, 320, 9, 10},    {555, 250, 9, 10},   {580, 14, 9, 12},
-                               {80, 15, 9, 10}};
+    QList<QRect> covered{Rect(panel::kView),
+                         {panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide}};
+    for (const panel::Bar& bar : panel::kBars) {
+        covered << Rect(bar.rect);
+    }
+    for (const panel::Lamp& lamp : panel::kLamps) {
+        covered << Rect(lamp.rect);
+    }
     const int s = session.scale;
     int mismatches = 0;
-    for (int y = 0; y < 440 * s; ++y) {
-        for (int x = 0; x < 600 * s; ++x) {
+    for (int y = 0; y < panel::kHeight * s; ++y) {
+        for (int x = 0; x < panel::kWidth * s; ++x) {
             const QPoint logical(x / s, y / s);
             if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(logical); })) {
                 continue;
@@ -352,7 +373,7 @@ void TestEndToEnd::splashClickShowsTheMainWindowCentred()
     QCOMPARE(WaitForSkin(m_plain, Asset("skin.png")), 0);
     // The bars show their markers, the view is not black.
     const QImage shot = Shot(m_plain);
-    const QImage view = shot.copy(QRect(m_plain.At({100, 20}), QSize(400, 400)));
+    const QImage view = shot.copy(m_plain.Device(Rect(panel::kView)));
     int black = 0;
     for (int y = 0; y < 400; y += 4) {
         for (int x = 0; x < 400; x += 4) {
@@ -372,11 +393,11 @@ void TestEndToEnd::overviewShowsTheDefaultField()
 void TestEndToEnd::qualityModeAndCreateChangeTheField()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    Click(m_plain, {582, 355});  // quality up
-    Click(m_plain, {568, 309});  // calculation mode: linear
+    Click(m_plain, Middle(panel::kQualityPlus));
+    Click(m_plain, Middle(panel::kCalcMode));  // linear
     QTest::qWait(300);
     QCOMPARE(DiscMismatches(m_plain, Shot(m_plain), m_view), 0);  // nothing new before a create
-    Click(m_plain, {551, 54});   // create
+    Click(m_plain, Middle(panel::kCreate));
     m_view.Quality = 30;
     m_view.LinearMode = kTrue16;
     QVERIFY(WaitForDisc(m_plain, m_view));
@@ -400,9 +421,9 @@ void TestEndToEnd::discClicksZoom()
 void TestEndToEnd::cameraCommandsChangeTheView()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    const QRect view(m_plain.At({100, 20}), QSize(400, 400));
+    const QRect view = m_plain.Device(Rect(panel::kView));
     QImage before = Shot(m_plain).copy(view);
-    for (QPoint area : {QPoint(68, 199) /* turn right */, QPoint(49, 271) /* raise */, QPoint(81, 356) /* zoom in */}) {
+    for (QPoint area : {Middle(panel::kRotateRight), Middle(panel::kUp), Middle(panel::kZoomIn)}) {
         Click(m_plain, area);
         const QImage after = WaitForChange(m_plain, view, before);
         QVERIFY2(Differences(after, before) != 0, qPrintable(QStringLiteral("no new view after a click at %1,%2").arg(area.x()).arg(area.y())));
@@ -415,9 +436,9 @@ void TestEndToEnd::cameraCommandsChangeTheView()
 void TestEndToEnd::toolTipWithoutAClickFirst()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    const QRect beside(m_plain.At({600, 350}), QSize(200, 60));
+    const QRect beside(m_plain.At({panel::kWidth, Middle(panel::kQualityPlus).y() - 5}), QSize(200, 60));
     const QImage before = Shot(m_plain).copy(beside);
-    Point(m_plain, {582, 355});
+    Point(m_plain, Middle(panel::kQualityPlus));
     const QImage after = WaitForChange(m_plain, beside, before);
     QVERIFY2(Differences(after, before) > 100, "no tool tip beside the window");
 }
@@ -425,7 +446,7 @@ void TestEndToEnd::toolTipWithoutAClickFirst()
 void TestEndToEnd::exitDotEndsWithCodeZero()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    Click(m_plain, {9, 9});
+    Click(m_plain, Middle(panel::kExit));
     QVERIFY(m_plain.program.waitForFinished(5000));
     QCOMPARE(m_plain.program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_plain.program.exitCode(), 0);
@@ -462,7 +483,7 @@ void TestEndToEnd::scaledScreen()
     QVERIFY(WaitForDisc(scaled, view));
 
     // The 3D view fills 800 x 800 device pixels with detail finer than a logical pixel.
-    const QImage frame = Shot(scaled).copy(QRect(scaled.At({100, 20}), QSize(800, 800)));
+    const QImage frame = Shot(scaled).copy(scaled.Device(Rect(panel::kView)));
     int uneven = 0, blocks = 0, litQuadrants = 0;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
         const QRect part((quadrant % 2) * 400, (quadrant / 2) * 400, 400, 400);
@@ -481,21 +502,21 @@ void TestEndToEnd::scaledScreen()
     QVERIFY2(uneven > blocks / 50, qPrintable(QStringLiteral("%1 of %2 blocks uneven").arg(uneven).arg(blocks)));
 
     // A hot area where it is scaled to: quality up moves the marker one character on.
-    const QRect marker(scaled.At({528, 345}), QSize(92, 40));
+    const QRect marker = scaled.Device(Rect(panel::kQualityBar.rect));
     const QImage markerBefore = shot.copy(marker);
-    Click(scaled, {582, 355});
+    Click(scaled, Middle(panel::kQualityPlus));
     const QImage markerAfter = WaitForChange(scaled, marker, markerBefore);
     QVERIFY(Differences(markerAfter, markerBefore) != 0);
 
     // A lamp is crisp at this scale too: every pixel it changes is its fill or its border.
-    const QRect lamp(scaled.At({537, 320}), QSize(18, 20));
-    Click(scaled, {568, 309});  // calculation mode: its lamp lights
+    const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect));
+    Click(scaled, Middle(panel::kCalcMode));  // its lamp lights
     const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
     int fill = 0, border = 0, other = 0;
     for (int y = 0; y < lamp.height(); ++y) {
         for (int x = 0; x < lamp.width(); ++x) {
             const QRgb p = lit.pixel(x, y);
-            if (p != skin.pixel(2 * 537 + x, 2 * 320 + y)) {
+            if (p != skin.pixel(lamp.topLeft() - scaled.WindowOrigin() + QPoint(x, y))) {
                 fill += p == qRgb(0, 192, 192);
                 border += p == qRgb(0, 0, 128);
                 other += p != qRgb(0, 192, 192) && p != qRgb(0, 0, 128);
@@ -504,7 +525,7 @@ void TestEndToEnd::scaledScreen()
     }
     QVERIFY2(fill > 80 && border > 40 && other == 0,
              qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3").arg(fill).arg(border).arg(other)));
-    Click(scaled, {568, 309});  // back to logarithmic
+    Click(scaled, Middle(panel::kCalcMode));  // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.
     RecordingHost arithmetic;
@@ -514,7 +535,7 @@ void TestEndToEnd::scaledScreen()
     Click(scaled, {545, 200});
     QVERIFY(WaitForDisc(scaled, arithmetic.state));
 
-    Click(scaled, {9, 9});
+    Click(scaled, Middle(panel::kExit));
     QVERIFY(scaled.program.waitForFinished(5000));
     QCOMPARE(scaled.program.exitCode(), 0);
 }

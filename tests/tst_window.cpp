@@ -13,11 +13,17 @@
 #include "glsurface.h"
 #include "hotarea.h"
 #include "lampwidget.h"
+#include "panellayout.h"
 #include "terrain.h"
 
 // The real main window under X: its controls, its start state, the feedback on screen, the
 // 3D view's pixels, the overview map, and real clicks on the hot areas and the disc.
 constexpr int32_t kInvalidEnum = 1280;  // GL_INVALID_ENUM
+
+QRect QtRect(const panel::Rect& r)
+{
+    return {r.left, r.top, r.width, r.height};
+}
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -52,7 +58,7 @@ private:
     QLabel* Label(const char* name) const { return m_window->findChild<QLabel*>(name); }
     QWidget* LampNamed(const char* name) const { return m_window->findChild<LampWidget*>(name); }
     GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
-    QImage Frame() { return Screen().copy(100, 20, 400, 400); }  // the 3D view as shown
+    QImage Frame() { return Screen().copy(QtRect(panel::kView)); }  // the 3D view as shown
     QImage Screen() { return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
     fVeltrano* m_window = nullptr;
 };
@@ -111,7 +117,8 @@ void TestWindow::controls()
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->toolTip(), toolTip);
     // No control lies over the overview disc.
-    QVERIFY(!control->geometry().intersects(QRect(518, 166, 64, 64)));
+    const int r = static_cast<int>(panel::kDiscRadius);
+    QVERIFY(!control->geometry().intersects(QRect(panel::kDiscCentreX - r, panel::kDiscCentreY - r, 2 * r, 2 * r)));
 }
 
 void TestWindow::startState()
@@ -226,17 +233,17 @@ void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
     const ViewState& s = m_window->State();
     const double step = (s.ReMax - s.ReMin) / 151;
     auto expectedAt = [&](int x, int y) {
-        const int k = 2 * (x - 512) + 1, j = 2 * (y - 160) + 1;
+        const int k = 2 * (x - panel::kPlotOriginX) + 1, j = 2 * (y - panel::kPlotOriginY) + 1;
         const int h = RoundHalfEven(EscapeValue(s.ReMin + k * step, s.ImMin + j * step, s.Quality, s.LinearMode));
         return QColor(0, 0, h);
     };
     for (int pass = 0; pass < 2; ++pass) {
         const QImage screen = Screen();
         int checked = 0;
-        for (int y = 160; y < 235; ++y) {
-            for (int x = 512; x < 587; ++x) {
-                const double dx = 550 - x, dy = 198 - y;
-                if (std::sqrt(dx * dx + dy * dy) < 32) {
+        for (int y = panel::kPlotOriginY; y < panel::kPlotOriginY + panel::kMapSide; ++y) {
+            for (int x = panel::kPlotOriginX; x < panel::kPlotOriginX + panel::kMapSide; ++x) {
+                const double dx = panel::kDiscCentreX - x, dy = panel::kDiscCentreY - y;
+                if (std::sqrt(dx * dx + dy * dy) < panel::kDiscRadius) {
                     QCOMPARE(screen.pixelColor(x, y), expectedAt(x, y));
                     ++checked;
                 }
@@ -384,21 +391,22 @@ void TestWindow::failingFrameShowsOneErrorBox()
 void TestWindow::allProgressBarsShowInTheirSlot_data()
 {
     QTest::addColumn<int>("bar");
-    QTest::addColumn<int>("slotLeft");  // the painted slot, x slotLeft..slotLeft + 79
+    QTest::addColumn<QRect>("slot");  // the painted slot
     QTest::addColumn<int>("bars");
-    QTest::newRow("creation, 25") << int(Bar::CreateProgress) << 510 << 25;
-    QTest::newRow("creation, 24") << int(Bar::CreateProgress) << 510 << 24;
-    QTest::newRow("rendering, 24") << int(Bar::RenderProgress) << 10 << 24;
-    QTest::newRow("rendering, 25") << int(Bar::RenderProgress) << 10 << 25;
+    const QRect create = QtRect(panel::kCreateProgressBar.slot), render = QtRect(panel::kRenderProgressBar.slot);
+    QTest::newRow("creation, 25") << int(Bar::CreateProgress) << create << 25;
+    QTest::newRow("creation, 24") << int(Bar::CreateProgress) << create << 24;
+    QTest::newRow("rendering, 24") << int(Bar::RenderProgress) << render << 24;
+    QTest::newRow("rendering, 25") << int(Bar::RenderProgress) << render << 25;
 }
 
 // Every bar character is its own stroke on screen, and the last one lies inside the slot.
 void TestWindow::allProgressBarsShowInTheirSlot()
 {
     QFETCH(int, bar);
-    QFETCH(int, slotLeft);
+    QFETCH(QRect, slot);
     QFETCH(int, bars);
-    const QRect area(slotLeft - 10, 405, 100, 20);
+    const QRect area = slot.adjusted(-10, 0, 10, 0);
     m_window->ClearProgress(static_cast<Bar>(bar));
     const QImage empty = Screen().copy(area);
     m_window->ShowProgress(static_cast<Bar>(bar), bars);
@@ -419,7 +427,7 @@ void TestWindow::allProgressBarsShowInTheirSlot()
         inStroke = lit;
     }
     QCOMPARE(strokes, bars);
-    QVERIFY2(first >= slotLeft && last <= slotLeft + 79,
+    QVERIFY2(first >= slot.left() && last <= slot.right(),
              qPrintable(QStringLiteral("strokes from x %1 to %2").arg(first).arg(last)));
 }
 

@@ -14,6 +14,8 @@ trap cleanup EXIT
 
 # start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
+    screen_w=${1%x*}
+    screen_h=${1#*x}
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
@@ -29,6 +31,22 @@ start_xvfb() {
     fi
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
+}
+
+# place PANELPLACE NAME: "left top width height" of a control of the main window, centred on
+# the screen start_xvfb made, in screen pixels. PANELPLACE is the build's tools/panelplace.
+place() {
+    local w h x y cw ch
+    read -r _ _ w h < <("$1" window)
+    read -r x y cw ch < <("$1" "$2")
+    echo $(((screen_w - w) / 2 + x)) $(((screen_h - h) / 2 + y)) "$cw" "$ch"
+}
+
+# middle PANELPLACE NAME: the screen point in the middle of a control, as "X Y".
+middle() {
+    local x y w h
+    read -r x y w h < <(place "$1" "$2")
+    echo $((x + w / 2)) $((y + h / 2))
 }
 
 # pixel X Y: the colour of a screen pixel as "R,G,B".

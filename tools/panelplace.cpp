@@ -1,0 +1,54 @@
+// Prints where the panel layout puts a control, for the shell scripts that drive the program:
+// "left top width height" in window pixels.
+// Usage: panelplace NAME   (a hot area, lamp or bar by its name; GL for the 3D view; window)
+
+#include <cstdio>
+#include <cstring>
+
+#include "panellayout.h"
+
+namespace {
+
+void Print(const panel::Rect& r)
+{
+    std::printf("%d %d %d %d\n", r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: panelplace NAME\n");
+        return 2;
+    }
+    const char* name = argv[1];
+    if (std::strcmp(name, "window") == 0) {
+        Print({0, 0, panel::kWidth, panel::kHeight});
+        return 0;
+    }
+    if (std::strcmp(name, "GL") == 0) {
+        Print(panel::kView);
+        return 0;
+    }
+    for (const panel::HotArea& area : panel::kHotAreas) {
+        if (std::strcmp(name, area.name) == 0) {
+            Print(area.rect);
+            return 0;
+        }
+    }
+    for (const panel::Lamp& lamp : panel::kLamps) {
+        if (std::strcmp(name, lamp.name) == 0) {
+            Print(lamp.rect);
+            return 0;
+        }
+    }
+    for (const panel::Bar& bar : panel::kBars) {
+        if (std::strcmp(name, bar.name) == 0) {
+            Print(bar.rect);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "panelplace: no control named %s\n", name);
+    return 1;
+}
