@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "lampwidget.h"
+#include "statusfeedback.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ private:
     {
         const QString text = Bar()->text();
         if (Bar()->property(kMarker).toBool()) {
-            const auto at = text.indexOf(QLatin1Char('|'));
+            const auto at = text.indexOf(QLatin1Char(StatusFeedback::kBarChar));
             return at < 0 ? 0 : static_cast<int>(at);
         }
-        return static_cast<int>(text.count(QLatin1Char('|')));
+        return static_cast<int>(text.count(QLatin1Char(StatusFeedback::kBarChar)));
     }
 };
 

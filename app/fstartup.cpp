@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "panellayout.h"
 #include "screenplacement.h"
 #include "skinimage.h"
 
@@ -12,7 +13,7 @@ fStartup::fStartup(QWidget* parent)
       m_image(LoadSkinImage(QStringLiteral("splash"), devicePixelRatioF()))
 {
     setObjectName(QStringLiteral("fStartup"));
-    setFixedSize(200, 150);
+    setFixedSize(splash::kWidth, splash::kHeight);
     setModal(true);
     CentreOnScreen(*this);
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));

@@ -1,6 +1,20 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A setting moved by one step towards `limit`, and held there: the limit test looks at the
+// value after the step, and only at the end the step moves towards.
+template <class T>
+T Stepped(T value, T step, T limit)
+{
+    const auto next = static_cast<T>(value + step);
+    return step > 0 ? std::min(next, limit) : std::max(next, limit);
+}
+
+} // namespace
 
 int QualityMarker(int16_t quality)
 {
@@ -13,11 +27,16 @@ int ZoomMarker(double viewDistance)
     return offset / static_cast<int32_t>(kDistanceStep);
 }
 
-void lblCreate_Click(CommandHost& host)
+void RebuildView(CommandHost& host)
 {
     host.CreateFractal();
     host.CompileSurface();
     host.GL_Render();
+}
+
+void lblCreate_Click(CommandHost& host)
+{
+    RebuildView(host);
 }
 
 void lblRender_Click(CommandHost& host)
@@ -43,30 +62,21 @@ void lblCodeAltitude_Click(CommandHost& host)
 void lblQualityMinus_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.Quality = static_cast<int16_t>(state.Quality - kQualityStep);
-    if (state.Quality < kQualityMin) {
-        state.Quality = kQualityMin;
-    }
+    state.Quality = Stepped<int16_t>(state.Quality, -kQualityStep, kQualityMin);
     host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
 }
 
 void lblQualityPlus_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.Quality = static_cast<int16_t>(state.Quality + kQualityStep);
-    if (state.Quality > kQualityMax) {
-        state.Quality = kQualityMax;
-    }
+    state.Quality = Stepped<int16_t>(state.Quality, kQualityStep, kQualityMax);
     host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
 }
 
 void lblZoomIn_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.ViewDistance = state.ViewDistance + kDistanceStep;  // the eye moves farther out
-    if (state.ViewDistance > kDistanceMax) {
-        state.ViewDistance = kDistanceMax;
-    }
+    state.ViewDistance = Stepped(state.ViewDistance, kDistanceStep, kDistanceMax);  // the eye moves farther out
     host.Feedback().MarkerText(Bar::Zoom, ZoomMarker(state.ViewDistance));
     host.GL_Render();
 }
@@ -74,10 +84,7 @@ void lblZoomIn_Click(CommandHost& host)
 void lblZoomOut_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.ViewDistance = state.ViewDistance - kDistanceStep;
-    if (state.ViewDistance < kDistanceMin) {
-        state.ViewDistance = kDistanceMin;
-    }
+    state.ViewDistance = Stepped(state.ViewDistance, -kDistanceStep, kDistanceMin);
     host.Feedback().MarkerText(Bar::Zoom, ZoomMarker(state.ViewDistance));
     host.GL_Render();
 }
@@ -107,20 +114,14 @@ void lblRotateRight_Click(CommandHost& host)
 void lblUp_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.ViewHeight = state.ViewHeight + kHeightStep;
-    if (state.ViewHeight > kHeightMax) {
-        state.ViewHeight = kHeightMax;
-    }
+    state.ViewHeight = Stepped(state.ViewHeight, kHeightStep, kHeightMax);
     host.GL_Render();
 }
 
 void lblDown_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.ViewHeight = state.ViewHeight - kHeightStep;
-    if (state.ViewHeight < kHeightMin) {
-        state.ViewHeight = kHeightMin;
-    }
+    state.ViewHeight = Stepped(state.ViewHeight, -kHeightStep, kHeightMin);
     host.GL_Render();
 }
 

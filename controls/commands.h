@@ -19,6 +19,10 @@ constexpr double kFullTurn = 360.0;
 int QualityMarker(int16_t quality);
 int ZoomMarker(double viewDistance);
 
+// The whole cycle after a change of the view window or the field's settings: a new field, its
+// surface, and a frame, in that order.
+void RebuildView(CommandHost& host);
+
 // The thirteen hot-area commands. Each changes at most one setting, updates the lamp or marker
 // that shows it, then runs the work that makes the change visible.
 void lblCreate_Click(CommandHost& host);

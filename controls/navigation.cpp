@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "commands.h"
 #include "field.h"
 #include "overviewmap.h"
 
@@ -62,7 +63,5 @@ void Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float 
     state.ReMax = next.reMax;
     state.ImMin = next.imMin;
     state.ImMax = next.imMax;
-    host.CreateFractal();
-    host.CompileSurface();
-    host.GL_Render();
+    RebuildView(host);
 }

@@ -130,3 +130,9 @@ inline constexpr Circle kCodeAltitudeButton{534, 268, 20};
 inline constexpr Circle kCalcModeButton{569, 310, 20};
 
 } // namespace panel
+
+// The splash window: its title picture fills it.
+namespace splash {
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+} // namespace splash

@@ -446,14 +446,14 @@ QImage PaintSkin(int scale)
 
 QImage PaintSplash(int scale)
 {
-    const QSize logical(200, 150);
+    const QSize logical(splash::kWidth, splash::kHeight);
     QImage image = Canvas(logical, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
     StoneTexture(p, logical, scale, 7);
-    Bevel(p, QRectF(0, 0, 200, 150), 3);
+    Bevel(p, QRectF(QPointF(0, 0), logical), 3);
 
     // A small Mandelbrot set in the terrain's colours, framed like the main view.
     const QRectF view(58, 14, 84, 70);
