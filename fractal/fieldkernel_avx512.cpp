@@ -137,12 +137,56 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         return static_cast<uint64_t>(_mm512_reduce_min_epi64(lowest));
     };
 
+    // The outcomes of the `finished` lanes of vector v: the passes from the one before its
+    // first to the last it made, and |z|^2.
+    auto storeOutcomes = [&](int v, __mmask8 finished, __m512d lookStart) __attribute__((always_inline)) {
+        const int at = v * kLanes;
+        const __m512i index = _mm512_load_si512(point + at);
+        const __m512d last = _mm512_add_pd(lookStart, _mm512_load_pd(made + at));
+        const __m512d n = _mm512_sub_pd(last, _mm512_load_pd(start + at));
+        const __m512d m = _mm512_add_pd(xx[v], yy[v]);
+        const auto first = static_cast<std::size_t>(point[at]);
+        if (finished == 0xFF &&
+            _mm512_cmpeq_epi64_mask(index, _mm512_add_epi64(_mm512_set1_epi64(point[at]), laneNumber)) == 0xFF) {
+            // Eight points in a row, as when a whole vector reaches Quality together.
+            _mm512_storeu_pd(passes + first, n);
+            _mm512_storeu_pd(magnitude + first, m);
+        } else {
+            _mm512_mask_i64scatter_pd(passes, finished, index, n, 8);
+            _mm512_mask_i64scatter_pd(magnitude, finished, index, m, 8);
+        }
+    };
+
+    // After the deadline: the next one is that of the earliest start among the lanes.
+    auto renewDeadline = [&] {
+        __m512d earliest = _mm512_load_pd(start);
+        for (int v = 1; v < kVectors; ++v) {
+            earliest = _mm512_min_pd(earliest, _mm512_load_pd(start + v * kLanes));
+        }
+        const double soonest = _mm512_reduce_min_pd(earliest);  // infinite when all are idle
+        if (soonest != std::numeric_limits<double>::infinity()) {
+            nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) + static_cast<uint64_t>(quality));
+        }
+    };
+
+    // A block is finished once all its points have been taken and none is still in a lane:
+    // every outcome of it is stored. Blocks are reported in order.
+    auto reportFinishedBlocks = [&] {
+        while (reported < blockCount && next >= blocks.BlockEnd(reported, count) &&
+               oldestPoint() >= blocks.BlockEnd(reported, count)) {
+            blocks.Finished(reported++);
+        }
+    };
+
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v) {
         refill(v, 0xFF);
     }
 
     while (active > 0) {
+        // The passes: up to kPassesPerLook over every vector, ending at the deadline. A lane
+        // whose point escapes is frozen by its run mask (its z, hence its |z|^2, stays put) and
+        // every lane notes the last pass it made, so the lanes are looked at only after a look.
         const __m512d lookStart = passCount;
         bool deadlineReached = false;
 #pragma GCC unroll 8
@@ -171,6 +215,7 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             }
         }
         passCount = _mm512_set1_pd(static_cast<double>(pass));
+        // Nothing can have finished while every lane still runs and the deadline is ahead.
         __mmask8 allRun = run[0];
 #pragma GCC unroll 8
         for (int v = 1; v < kVectors; ++v) {
@@ -180,6 +225,8 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             continue;
         }
 
+        // The harvest: every finished lane (escaped, or at Quality when the deadline was
+        // reached) stores its outcome and takes the next point.
         if (deadlineReached) {
             nextDeadline = kNever;
         }
@@ -194,38 +241,14 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             if (finished == 0) {
                 continue;
             }
-            const __m512i index = _mm512_load_si512(point + at);
-            const __m512d last = _mm512_add_pd(lookStart, _mm512_load_pd(made + at));
-            const __m512d n = _mm512_sub_pd(last, _mm512_load_pd(start + at));
-            const __m512d m = _mm512_add_pd(xx[v], yy[v]);
-            const auto first = static_cast<std::size_t>(point[at]);
-            if (finished == 0xFF &&
-                _mm512_cmpeq_epi64_mask(index, _mm512_add_epi64(_mm512_set1_epi64(point[at]), laneNumber)) == 0xFF) {
-                // Eight points in a row, as when a whole vector reaches Quality together.
-                _mm512_storeu_pd(passes + first, n);
-                _mm512_storeu_pd(magnitude + first, m);
-            } else {
-                _mm512_mask_i64scatter_pd(passes, finished, index, n, 8);
-                _mm512_mask_i64scatter_pd(magnitude, finished, index, m, 8);
-            }
+            storeOutcomes(v, finished, lookStart);
             active -= Count(finished);
             refill(v, finished);
         }
         if (deadlineReached) {
-            __m512d earliest = _mm512_load_pd(start);
-            for (int v = 1; v < kVectors; ++v) {
-                earliest = _mm512_min_pd(earliest, _mm512_load_pd(start + v * kLanes));
-            }
-            const double soonest = _mm512_reduce_min_pd(earliest);  // infinite when all are idle
-            if (soonest != std::numeric_limits<double>::infinity()) {
-                nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) + static_cast<uint64_t>(quality));
-            }
+            renewDeadline();
         }
-        // Blocks whose points have all been taken are finished once no lane holds one of them.
-        while (reported < blockCount && next >= blocks.BlockEnd(reported, count) &&
-               oldestPoint() >= blocks.BlockEnd(reported, count)) {
-            blocks.Finished(reported++);
-        }
+        reportFinishedBlocks();
     }
 }
 

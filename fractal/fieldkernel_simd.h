@@ -3,7 +3,7 @@
 // that no instantiation is shared between units built for different processors.
 //
 // S provides: V (kLanes doubles), Mask, Set1, Load, Store, Add, Sub, Mul, GreaterEqual,
-// Or, Bits (a lane bit set of a mask).
+// Bits (a lane bit set of a mask).
 //
 // kVectors vectors are kept in flight, in registers, to hide the latency of one pass. All
 // lanes share one pass counter: a lane remembers the pass at which its point started, and the
@@ -65,7 +65,9 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
     std::size_t next = 0;
     std::size_t active = 0;
 
-    auto take = [&](int s) {
+    // Slot s takes the next point, or goes idle (c = 0, never escapes) when there is none. A
+    // point taken now reaches Quality at pass + Quality, which may bring the deadline on.
+    auto refill = [&](int s) {
         x[s] = y[s] = xx[s] = yy[s] = 0.0;
         if (next < count) {
             point[s] = next;
@@ -81,7 +83,7 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
         }
     };
     for (int s = 0; s < kSlots; ++s) {
-        take(s);
+        refill(s);
     }
 
     const typename S::V two = S::Set1(2.0);
@@ -100,6 +102,8 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
             vxx[v] = S::Load(xx + at);
             vyy[v] = S::Load(yy + at);
         }
+        // The passes, until some lane escapes or the deadline comes: the first pass at which a
+        // point reaches Quality.
         for (;;) {
             ++pass;
             unsigned escaped = 0;
@@ -126,6 +130,8 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
             S::Store(xx + at, vxx[v]);
             S::Store(yy + at, vyy[v]);
         }
+        // The harvest: every finished slot stores its outcome and takes the next point; after
+        // the deadline, the next one is found from the slots' starts.
         const bool deadlineReached = pass == nextDeadline;
         if (deadlineReached) {
             nextDeadline = kNever;
@@ -141,7 +147,7 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
                 magnitude[point[s]] = m;
                 --active;
                 counter.Done(point[s]);
-                take(s);
+                refill(s);
             } else if (deadlineReached) {
                 nextDeadline = std::min(nextDeadline, deadline);
             }

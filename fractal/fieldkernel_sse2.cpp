@@ -17,7 +17,6 @@ struct Sse2 {
     static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
     static Mask GreaterEqual(V a, V b) { return _mm_cmpge_pd(a, b); }  // false for NaN
-    static Mask Or(Mask a, Mask b) { return _mm_or_pd(a, b); }
     static unsigned Bits(Mask m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
 };
 

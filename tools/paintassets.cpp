@@ -305,6 +305,16 @@ QImage Canvas(QSize logical, int scale)
     return image;
 }
 
+// Sets a painter up in logical pixels and covers the whole picture with bevelled stone.
+void StoneGround(QPainter& p, const QSize& logical, int scale, quint32 seed, qreal bevel)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    StoneTexture(p, logical, scale, seed);
+    Bevel(p, QRectF(QPointF(0, 0), logical), bevel);
+}
+
 QPointF At(const panel::Circle& c)
 {
     return {c.x, c.y};
@@ -321,11 +331,7 @@ QImage PaintSkin(int scale)
     const QSize logical(panel::kWidth, panel::kHeight);
     QImage image = Canvas(logical, scale);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(scale, scale);
-    StoneTexture(p, logical, scale, 1999);
-    Bevel(p, QRectF(QPointF(0, 0), logical), 4);
+    StoneGround(p, logical, scale, 1999, 4);
 
     // The frame of the 3D view: a deep bevelled recess around the black square.
     const QRectF view = ToRectF(panel::kView);
@@ -449,11 +455,7 @@ QImage PaintSplash(int scale)
     const QSize logical(splash::kWidth, splash::kHeight);
     QImage image = Canvas(logical, scale);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(scale, scale);
-    StoneTexture(p, logical, scale, 7);
-    Bevel(p, QRectF(QPointF(0, 0), logical), 3);
+    StoneGround(p, logical, scale, 7, 3);
 
     // A small Mandelbrot set in the terrain's colours, framed like the main view.
     const QRectF view(58, 14, 84, 70);
