@@ -16,6 +16,7 @@ private slots:
     void failureReportsAndReturns_data();
     void failureReportsAndReturns();
     void failureBeforeArmingPassesToCaller();
+    void faultOtherThanTheSurfacePassesOn();
 };
 
 void TestFrame::eye_data()
@@ -134,6 +135,22 @@ void TestFrame::failureBeforeArmingPassesToCaller()
     RecordingSurface gl;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, GL_Render(gl, state, feedback, [](const std::string&) {}));
     QVERIFY(gl.calls.empty());
+}
+
+// Only a failing surface takes the error path. Any other exception is a fault of the program:
+// it passes to the caller, and no box tells the user of a surface error.
+void TestFrame::faultOtherThanTheSurfacePassesOn()
+{
+    class FaultySurface : public RecordingSurface {
+    public:
+        void gluPerspective(double, double, double, double) override { throw std::logic_error("a fault"); }
+    } gl;
+    ViewState state;
+    RecordingFeedback feedback;
+    bool reported = false;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             GL_Render(gl, state, feedback, [&](const std::string&) { reported = true; }));
+    QVERIFY(!reported);
 }
 
 QTEST_GUILESS_MAIN(TestFrame)

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QScreen>
 
@@ -25,6 +26,7 @@ private slots:
     void trianglesDrawThePixelsOfFans_data();
     void trianglesDrawThePixelsOfFans();
     void failureInsidePrimitiveKeepsErrorsVisible();
+    void failuresAreLoggedOnlyWhenAskedFor();
 
 private:
     // The terrain of `state` compiled in one form and drawn, as it shows on screen.
@@ -121,6 +123,43 @@ void TestGlSurface::failureInsidePrimitiveKeepsErrorsVisible()
     } catch (const SurfaceError& error) {
         QCOMPARE(error.Code(), kInvalidEnum);  // what the frame's error path tells
     }
+}
+
+namespace {
+
+QStringList surfaceMessages;
+
+void CollectSurfaceMessages(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (QLatin1String(context.category) == QLatin1String("veltrano.surface")) {
+        surfaceMessages << message;
+    }
+}
+
+} // namespace
+
+// A failure, also one the program drops on purpose, can be seen under the category
+// "veltrano.surface"; by default the program logs nothing.
+void TestGlSurface::failuresAreLoggedOnlyWhenAskedFor()
+{
+    surfaceMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectSurfaceMessages);
+    auto fail = [this] {
+        m_surface->InjectFailure(kInvalidEnum);
+        try {
+            m_surface->FlushDrawing();
+        } catch (const SurfaceError&) {
+        }
+    };
+    fail();
+    const QStringList silent = surfaceMessages;
+    QLoggingCategory::setFilterRules(QStringLiteral("veltrano.surface.debug=true"));
+    fail();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QCOMPARE(silent, QStringList());
+    QCOMPARE(surfaceMessages.size(), 1);
+    QVERIFY2(surfaceMessages[0].contains(QStringLiteral("1280")), qPrintable(surfaceMessages[0]));
 }
 
 QTEST_MAIN(TestGlSurface)

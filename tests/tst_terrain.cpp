@@ -19,6 +19,7 @@ private slots:
     void feedbackAndPlotting();
     void failedStepsAreDropped();
     void deletedListWhenOpeningFails();
+    void faultOtherThanTheSurfacePassesOn();
     void heightsOutsideRangeKeepToThePalette();
 };
 
@@ -238,6 +239,17 @@ void TestTerrain::failedStepsAreDropped()
     QCOMPARE(once.Named("glEnd").size(), std::size_t(5625));
     QCOMPARE(once.Named("SetColor").size(), std::size_t(5625 * 6));
     QCOMPARE(once.calls[3].op, std::string("SetColor"));
+}
+
+// The step-by-step policy drops failures of the surface only: a fault in the plotting passes on.
+void TestTerrain::faultOtherThanTheSurfacePassesOn()
+{
+    const ViewState state = PatternedState();
+    RecordingFeedback feedback;
+    RecordingSurface gl;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, CompileSurface(gl, state, feedback, [](int16_t, int16_t) {
+                                 throw std::logic_error("a fault in the plotting");
+                             }));
 }
 
 void TestTerrain::deletedListWhenOpeningFails()
