@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kMaximum = "veltranoMaximum";  // dynamic properties of a bar label
+constexpr const char* kMaximum = "veltranoMaximum"; // dynamic properties of a bar label
 constexpr const char* kMarker = "veltranoMarker";
 
 class LampAccessible final : public QAccessibleWidget {
@@ -40,7 +40,7 @@ class BarAccessible final : public QAccessibleWidget, public QAccessibleValueInt
 public:
     explicit BarAccessible(QLabel* bar)
         : QAccessibleWidget(bar, bar->property(kMarker).toBool() ? QAccessible::Indicator
-                                                                  : QAccessible::ProgressBar)
+                                                                 : QAccessible::ProgressBar)
     {
     }
 
@@ -60,7 +60,7 @@ public:
     }
 
     QVariant currentValue() const override { return Position(); }
-    void setCurrentValue(const QVariant&) override {}  // shown, not set
+    void setCurrentValue(const QVariant&) override {} // shown, not set
     QVariant maximumValue() const override { return Maximum(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }

@@ -21,7 +21,7 @@ fStartup::fStartup(QWidget* parent)
     tmrTimer.setSingleShot(true);
     tmrTimer.setTimerType(Qt::PreciseTimer);
     connect(&tmrTimer, &QTimer::timeout, this, &fStartup::tmrTimer_Timer);
-    tmrTimer.start();  // counts from the moment the window is loaded
+    tmrTimer.start(); // counts from the moment the window is loaded
 }
 
 void fStartup::ShowModal()
@@ -42,7 +42,7 @@ void fStartup::tmrTimer_Timer()
 
 void fStartup::Unload()
 {
-    tmrTimer.stop();  // the other way of closing does not follow
+    tmrTimer.stop(); // the other way of closing does not follow
     accept();
 }
 

@@ -26,7 +26,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;  // no key closes it, Esc included
+    void keyPressEvent(QKeyEvent* event) override; // no key closes it, Esc included
 
 private:
     void Unload();

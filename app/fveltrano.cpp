@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kBarPixelSize = 13;  // 9.75 pt at 96 dpi
-constexpr qreal kProgressAdvance = 3.0;  // px per progress bar character: all 25 fit the slot
+constexpr int kBarPixelSize = 13;       // 9.75 pt at 96 dpi
+constexpr qreal kProgressAdvance = 3.0; // px per progress bar character: all 25 fit the slot
 
 QFont BarFont(bool bold)
 {
@@ -36,7 +36,8 @@ QFont BarFont(bool bold)
     font.setBold(bold);
     if (!bold) {
         // A progress bar: each bar character takes a whole 3 pixels.
-        const qreal advance = QFontMetricsF(font).horizontalAdvance(QChar(StatusFeedback::kBarChar));
+        const qreal advance =
+            QFontMetricsF(font).horizontalAdvance(QChar(StatusFeedback::kBarChar));
         font.setLetterSpacing(QFont::AbsoluteSpacing, kProgressAdvance - advance);
     }
     return font;
@@ -70,10 +71,14 @@ QLabel* MakeBar(QWidget* parent, const panel::Bar& place, bool bold, const QStri
 int16_t ButtonCode(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return kRightButton;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -94,7 +99,7 @@ fVeltrano::fVeltrano(const ShowSplash& showSplash)
     setWindowTitle(QStringLiteral("Veltrano"));
     setFixedSize(panel::kWidth, panel::kHeight);
     setAttribute(Qt::WA_QuitOnClose);
-    setAttribute(Qt::WA_AlwaysShowToolTips);  // also before the window has been clicked
+    setAttribute(Qt::WA_AlwaysShowToolTips); // also before the window has been clicked
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -145,7 +150,7 @@ void fVeltrano::CreateControls()
             command(*this);
         });
         if (&place == &panel::kExit) {
-            area->setAccessibleName(QStringLiteral("Exit"));  // it has no tool tip to be named by
+            area->setAccessibleName(QStringLiteral("Exit")); // it has no tool tip to be named by
         }
     }
 
@@ -153,7 +158,8 @@ void fVeltrano::CreateControls()
     // The markers are bold; the progress bars are not.
     m_lblQuality = MakeBar(this, panel::kQualityBar, true, oneBar, "Fractal recursion depth",
                            QualityMarker(kQualityMax));
-    m_lblZoom = MakeBar(this, panel::kZoomBar, true, oneBar, "Display zoom factor", ZoomMarker(kDistanceMax));
+    m_lblZoom = MakeBar(this, panel::kZoomBar, true, oneBar, "Display zoom factor",
+                        ZoomMarker(kDistanceMax));
     m_lblCreateProgress = MakeBar(this, panel::kCreateProgressBar, false, {}, "Creation progress",
                                   (kSamples - 1) / kRowsPerProgressStep);
     m_lblRenderProgress = MakeBar(this, panel::kRenderProgressBar, false, {}, "Rendering progress",
@@ -269,7 +275,7 @@ void fVeltrano::ShowModeLamp(ModeLamp lamp, bool visible)
 void fVeltrano::SetBusyCursor(bool busy)
 {
     if (busy == m_busyCursor) {
-        return;  // one setting: Qt's override cursors would stack
+        return; // one setting: Qt's override cursors would stack
     }
     m_busyCursor = busy;
     if (busy) {
@@ -309,7 +315,8 @@ void fVeltrano::PlotPixel(int x, int y, uint32_t colour)
         return;
     }
     // 0x00BBGGRR
-    m_overview.setPixel(column, row, qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
+    m_overview.setPixel(column, row,
+                        qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
     m_mapPending = m_mapPending.united(QRect(x, y, 1, 1));
 }
 
@@ -333,10 +340,14 @@ LampWidget* fVeltrano::LampFor(Lamp lamp) const
 QLabel* fVeltrano::LabelFor(Bar bar) const
 {
     switch (bar) {
-    case Bar::CreateProgress: return m_lblCreateProgress;
-    case Bar::RenderProgress: return m_lblRenderProgress;
-    case Bar::Quality: return m_lblQuality;
-    case Bar::Zoom: return m_lblZoom;
+    case Bar::CreateProgress:
+        return m_lblCreateProgress;
+    case Bar::RenderProgress:
+        return m_lblRenderProgress;
+    case Bar::Quality:
+        return m_lblQuality;
+    case Bar::Zoom:
+        return m_lblZoom;
     }
     return m_lblQuality;
 }

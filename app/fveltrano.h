@@ -63,13 +63,13 @@ private:
     void Form_Load(const ShowSplash& showSplash);
     void CreateControls();
     void ReportSurfaceError(const std::string& text);
-    void BeginUserAction();  // a click or a key: a failing frame may tell the user again
+    void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     void RepaintNow(const QRect& area);
     LampWidget* LampFor(Lamp lamp) const;
     QLabel* LabelFor(Bar bar) const;
 
     ViewState m_state;
-    GlSurface* m_surface = nullptr;  // owned by the GL container
+    GlSurface* m_surface = nullptr; // owned by the GL container
     // The lamps and bars the feedback drives, by their names in the panel layout.
     LampWidget* m_shpCalcMode = nullptr;
     LampWidget* m_shpCodeAltitude = nullptr;
@@ -80,10 +80,10 @@ private:
     QLabel* m_lblCreateProgress = nullptr;
     QLabel* m_lblRenderProgress = nullptr;
     QPixmap m_skin;
-    QImage m_overview;   // the 75 x 75 square around the disc, transparent where unplotted
-    QRect m_mapPending;  // plotted pixels not yet on screen
+    QImage m_overview;  // the 75 x 75 square around the disc, transparent where unplotted
+    QRect m_mapPending; // plotted pixels not yet on screen
     bool m_busyCursor = false;
-    bool m_reportingError = false;  // the error box is open
-    bool m_errorReported = false;   // since the last user action
-    bool m_framePending = false;    // asked for while the error box was open
+    bool m_reportingError = false; // the error box is open
+    bool m_errorReported = false;  // since the last user action
+    bool m_framePending = false;   // asked for while the error box was open
 };

@@ -7,7 +7,8 @@ HotArea::HotArea(const QString& name, const QRect& geometry, const QString& tool
     setObjectName(name);
     setGeometry(geometry);
     setToolTip(toolTip);
-    setAccessibleName(toolTip);  // assistive technology names a button by its text, and this has none
+    setAccessibleName(
+        toolTip); // assistive technology names a button by its text, and this has none
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
     QApplication::setDesktopFileName(QStringLiteral("org.veltrano.Veltrano"));
-    LoadSkinImage(QStringLiteral("skin"), 1.0);  // registers the embedded images
+    LoadSkinImage(QStringLiteral("skin"), 1.0); // registers the embedded images
     QIcon icon;
     icon.addFile(QStringLiteral(":/assets/icon16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/assets/icon32.png"), QSize(32, 32));
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    fVeltrano window(fStartup::ShowModal);  // the load step shows the splash first
+    fVeltrano window(fStartup::ShowModal); // the load step shows the splash first
     window.show();
     return app.exec();
 }

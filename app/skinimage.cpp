@@ -17,7 +17,8 @@ QPixmap LoadSkinImage(const QString& name, qreal devicePixelRatio)
 {
     RegisterImages();
     const bool sharp = devicePixelRatio > 1.0;
-    QPixmap image(QStringLiteral(":/assets/%1%2.png").arg(name, sharp ? QStringLiteral("@2x") : QString()));
+    QPixmap image(
+        QStringLiteral(":/assets/%1%2.png").arg(name, sharp ? QStringLiteral("@2x") : QString()));
     image.setDevicePixelRatio(sharp ? 2.0 : 1.0);
     return image;
 }

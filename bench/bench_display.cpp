@@ -74,10 +74,13 @@ public:
     using Clock = std::chrono::steady_clock;
     Clock::duration feedback{};
     Clock::duration map{};
-    Clock::duration lamps{};  // of feedback: the lamps' repaints
-    Clock::duration bars{};   // of feedback: the bars' repaints
+    Clock::duration lamps{}; // of feedback: the lamps' repaints
+    Clock::duration bars{};  // of feedback: the bars' repaints
 
-    void SetBusyCursor(bool busy) override { Time(feedback, [&] { window->SetBusyCursor(busy); }); }
+    void SetBusyCursor(bool busy) override
+    {
+        Time(feedback, [&] { window->SetBusyCursor(busy); });
+    }
     void SetLampVisible(Lamp lamp, bool visible) override
     {
         Time(feedback, [&] { window->SetLampVisible(lamp, visible); });
@@ -100,8 +103,7 @@ public:
     }
 
 private:
-    template <class F>
-    static void Time(Clock::duration& total, F&& call)
+    template <class F> static void Time(Clock::duration& total, F&& call)
     {
         const auto start = Clock::now();
         call();
@@ -122,8 +124,9 @@ void CreateCycleParts(benchmark::State& run)
         auto now = Clock::now();
         field += now - at;
         at = now;
-        CompileSurface(Surface(), window->State(), timed,
-                       [&](int16_t k, int16_t j) { PlotOverviewPoint(window->State(), timed, k, j); });
+        CompileSurface(Surface(), window->State(), timed, [&](int16_t k, int16_t j) {
+            PlotOverviewPoint(window->State(), timed, k, j);
+        });
         now = Clock::now();
         surface += now - at;
         at = now;
@@ -131,7 +134,8 @@ void CreateCycleParts(benchmark::State& run)
         frame += Clock::now() - at;
     }
     const auto perCycle = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(run.iterations());
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(run.iterations());
     };
     const double total = perCycle(field + surface + frame);
     run.counters["field_ms"] = perCycle(field);
@@ -141,7 +145,8 @@ void CreateCycleParts(benchmark::State& run)
     run.counters["map_ms"] = perCycle(timed.map);
     run.counters["lamps_ms"] = perCycle(timed.lamps);
     run.counters["bars_ms"] = perCycle(timed.bars);
-    run.counters["feedback_map_pct"] = total > 0 ? 100.0 * perCycle(timed.feedback + timed.map) / total : 0.0;
+    run.counters["feedback_map_pct"] =
+        total > 0 ? 100.0 * perCycle(timed.feedback + timed.map) / total : 0.0;
 }
 
 void QuietCreateCycle(benchmark::State& run)
@@ -183,7 +188,7 @@ double Median(std::vector<double> values)
 // The same terrain compiled as real triangle fans and in the program's own form, each drawn
 // again and again, in alternating rounds so that a slow spell of the machine falls on both.
 struct FanComparison {
-    double fanFrame = 0.0;  // ms, medians over the rounds of each round's median
+    double fanFrame = 0.0; // ms, medians over the rounds of each round's median
     double shippedFrame = 0.0;
     double fanCompile = 0.0;
     double shippedCompile = 0.0;
@@ -195,7 +200,9 @@ FanComparison CompareWithFans(int rounds, int frames)
     NullFeedback quiet;
     GlSurface& gl = Surface();
     ViewState& state = window->State();
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
     auto compile = [&](GlSurface::FanForm form) {
         gl.SetFanForm(form);
         const auto start = Clock::now();
@@ -231,8 +238,14 @@ BENCHMARK(CompileSurfaceBench)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(CameraCommand)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(CreateCycle)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(CreateCycleParts)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(QuietCreateCycle)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(CreateCycleParts)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(QuietCreateCycle)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -255,36 +268,43 @@ int main(int argc, char** argv)
     const double camera = reporter.seconds["CameraCommand"];
     auto& parts = reporter.counters["CreateCycleParts"];
 
-    main->State().Elevated = kTrue16;  // the more demanding mapping
+    main->State().Elevated = kTrue16; // the more demanding mapping
     const FanComparison fans = CompareWithFans(15, 15);
     main->State().Elevated = kFalse16;
     main.reset();
     window = nullptr;
-    QApplication::processEvents();  // the window leaves the screen
+    QApplication::processEvents(); // the window leaves the screen
     const auto clicks = MeasureClickToScreen(QStringLiteral(VELTRANO_BINARY), 20);
 
-    std::printf("create cycle parts (ms): field %.2f, surface %.2f, frame %.2f; within them feedback %.2f "
-                "(bar repaints %.2f, lamp repaints %.2f), map %.2f\n",
-                parts["field_ms"], parts["surface_ms"], parts["frame_ms"], parts["feedback_ms"], parts["bars_ms"],
-                parts["lamps_ms"], parts["map_ms"]);
-    std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle * 1e3, quiet * 1e3);
-    std::printf("elevated terrain, medians of 15 alternating rounds: frame from a list of real fans %.2f ms, from the "
+    std::printf(
+        "create cycle parts (ms): field %.2f, surface %.2f, frame %.2f; within them feedback %.2f "
+        "(bar repaints %.2f, lamp repaints %.2f), map %.2f\n",
+        parts["field_ms"], parts["surface_ms"], parts["frame_ms"], parts["feedback_ms"],
+        parts["bars_ms"], parts["lamps_ms"], parts["map_ms"]);
+    std::printf("create cycle: %.2f ms, without feedback and map: %.2f ms\n", cycle * 1e3,
+                quiet * 1e3);
+    std::printf("elevated terrain, medians of 15 alternating rounds: frame from a list of real "
+                "fans %.2f ms, from the "
                 "program's list %.2f ms; compilation %.2f ms and %.2f ms\n",
                 fans.fanFrame, fans.shippedFrame, fans.fanCompile, fans.shippedCompile);
     if (clicks) {
-        std::printf("click to changed screen, medians of 20: camera command %.1f ms (%.2fx the bare frame of %.2f ms), "
-                    "create %.1f ms (%.2fx the create cycle of %.2f ms), disc zoom %.1f ms (%.2fx the create cycle); "
+        std::printf("click to changed screen, medians of 20: camera command %.1f ms (%.2fx the "
+                    "bare frame of %.2f ms), "
+                    "create %.1f ms (%.2fx the create cycle of %.2f ms), disc zoom %.1f ms (%.2fx "
+                    "the create cycle); "
                     "one grab of the view %.2f ms\n",
                     clicks->camera, clicks->camera / (frame * 1e3), frame * 1e3, clicks->create,
-                    clicks->create / (cycle * 1e3), cycle * 1e3, clicks->zoom, clicks->zoom / (cycle * 1e3),
-                    clicks->grab);
+                    clicks->create / (cycle * 1e3), cycle * 1e3, clicks->zoom,
+                    clicks->zoom / (cycle * 1e3), clicks->grab);
     } else {
-        std::printf("click to changed screen: NOT MEASURED (the program did not come up, or a click changed nothing)\n");
+        std::printf("click to changed screen: NOT MEASURED (the program did not come up, or a "
+                    "click changed nothing)\n");
     }
-    std::printf("feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx; "
-                "frame vs fan list: %.2fx\n",
-                parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0,
-                fans.fanFrame > 0 ? fans.shippedFrame / fans.fanFrame : 0.0);
+    std::printf(
+        "feedback and map share of a create cycle: %.1f%%; camera command / bare frame: %.2fx; "
+        "frame vs fan list: %.2fx\n",
+        parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0,
+        fans.fanFrame > 0 ? fans.shippedFrame / fans.fanFrame : 0.0);
     benchmark::Shutdown();
     return 0;
 }

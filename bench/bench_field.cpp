@@ -23,7 +23,7 @@ ViewState Window(bool inside)
 {
     ViewState state;
     state.Quality = 120;
-    if (inside) {  // centred at -0.1 + 0.1i, width 0.01: every point runs all 120 passes
+    if (inside) { // centred at -0.1 + 0.1i, width 0.01: every point runs all 120 passes
         state.ReMin = -0.105;
         state.ImMin = 0.095;
         state.ReMax = -0.095;
@@ -58,7 +58,8 @@ void Iteration(benchmark::State& run, FieldKernel kernel, bool inside)
     std::vector<double> passes(re.size()), magnitude(re.size());
     AllAtOnce blocks;
     for (auto _ : run) {
-        kernel.iterate(re.data(), im.data(), re.size(), 120, passes.data(), magnitude.data(), blocks);
+        kernel.iterate(re.data(), im.data(), re.size(), 120, passes.data(), magnitude.data(),
+                       blocks);
         benchmark::DoNotOptimize(passes.data());
     }
 }
@@ -73,7 +74,8 @@ void Heights(benchmark::State& run, FieldKernel kernel, int16_t linearMode)
     }
     std::vector<int32_t> heights(passes.size());
     for (auto _ : run) {
-        kernel.heights(passes.data(), magnitude.data(), passes.size(), 120, linearMode, heights.data());
+        kernel.heights(passes.data(), magnitude.data(), passes.size(), 120, linearMode,
+                       heights.data());
         benchmark::DoNotOptimize(heights.data());
     }
 }
@@ -108,7 +110,7 @@ double PairedSpeedup(bool inside)
         }
         return std::chrono::duration<double>(Clock::now() - start).count() / times;
     };
-    time(BestKernel(), 20);  // warm up
+    time(BestKernel(), 20); // warm up
     std::vector<double> ratios;
     for (int round = 0; round < 31; ++round) {
         const double scalar = time(ScalarKernel(), inside ? 4 : 20);
@@ -121,22 +123,38 @@ double PairedSpeedup(bool inside)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Field, default_scalar, false, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Field, default_shipped, false, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Field, inside_scalar, true, false)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Field, inside_shipped, true, true)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, default_scalar, false, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, default_shipped, false, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, inside_scalar, true, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Field, inside_shipped, true, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(Progress)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     for (const FieldKernel& kernel : SupportedKernels()) {
         for (bool inside : {false, true}) {
-            const std::string name = std::string("Iteration/") + (inside ? "inside/" : "default/") + kernel.name;
-            benchmark::RegisterBenchmark(name.c_str(), Iteration, kernel, inside)->Unit(benchmark::kMicrosecond);
+            const std::string name =
+                std::string("Iteration/") + (inside ? "inside/" : "default/") + kernel.name;
+            benchmark::RegisterBenchmark(name.c_str(), Iteration, kernel, inside)
+                ->Unit(benchmark::kMicrosecond);
         }
         for (int16_t mode : {int16_t(0), int16_t(-1)}) {
-            const std::string name = std::string("Heights/") + (mode ? "linear/" : "log/") + kernel.name;
-            benchmark::RegisterBenchmark(name.c_str(), Heights, kernel, mode)->Unit(benchmark::kMicrosecond);
+            const std::string name =
+                std::string("Heights/") + (mode ? "linear/" : "log/") + kernel.name;
+            benchmark::RegisterBenchmark(name.c_str(), Heights, kernel, mode)
+                ->Unit(benchmark::kMicrosecond);
         }
     }
     benchmark::Initialize(&argc, argv);
@@ -149,10 +167,12 @@ int main(int argc, char** argv)
         return shipped > 0 ? scalar / shipped : 0.0;
     };
     std::printf("shipped kernel: %s\n", SupportedKernels().back().name);
-    std::printf("medians of the runs above: default %.1fx, inside %.1fx\n", ratio("default"), ratio("inside"));
+    std::printf("medians of the runs above: default %.1fx, inside %.1fx\n", ratio("default"),
+                ratio("inside"));
     const double defaultSpeedup = PairedSpeedup(false);
     const double insideSpeedup = PairedSpeedup(true);
-    std::printf("field speedup vs scalar: default %.1fx, inside %.1fx\n", defaultSpeedup, insideSpeedup);
+    std::printf("field speedup vs scalar: default %.1fx, inside %.1fx\n", defaultSpeedup,
+                insideSpeedup);
     benchmark::Shutdown();
     return 0;
 }

@@ -16,7 +16,10 @@ public:
     void SetBusyCursor(bool) override {}
     void SetLampVisible(Lamp, bool) override {}
     void RepaintLamp(Lamp) override {}
-    void SetBarText(Bar, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetBarText(Bar, const std::string& text) override
+    {
+        benchmark::DoNotOptimize(text.data());
+    }
     void RepaintBar(Bar) override {}
 };
 
@@ -31,7 +34,8 @@ public:
         for (const Run& r : runs) {
             const std::string& name = r.run_name.function_name;
             if (r.run_type == Run::RT_Iteration) {
-                seconds.try_emplace(name, r.real_accumulated_time / static_cast<double>(r.iterations));
+                seconds.try_emplace(name,
+                                    r.real_accumulated_time / static_cast<double>(r.iterations));
             } else if (r.aggregate_name == "median") {
                 seconds[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
                 for (const auto& [counter, value] : r.counters) {

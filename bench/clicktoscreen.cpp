@@ -55,7 +55,9 @@ private:
 
 QImage Grab(const QRect& area)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage();
 }
 
 double Median(std::vector<double> values)
@@ -100,7 +102,8 @@ std::optional<ClickToScreen> MeasureClickToScreen(const QString& program, int sa
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint origin = screen.center() - QPoint(panel::kWidth / 2, panel::kHeight / 2);
-    const QRect view(origin + QPoint(panel::kView.left, panel::kView.top), QSize(panel::kView.width, panel::kView.height));
+    const QRect view(origin + QPoint(panel::kView.left, panel::kView.top),
+                     QSize(panel::kView.width, panel::kView.height));
 
     QProcess veltrano;
     veltrano.start(program, {});
@@ -146,12 +149,13 @@ std::optional<ClickToScreen> MeasureClickToScreen(const QString& program, int sa
         grab.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
         camera.push_back(TimeClick(pointer, origin + Middle(panel::kRotateRight.rect), 1, view));
         Pause(150);
-        pointer.MoveTo(origin + Middle(panel::kCalcMode.rect));  // the next create changes the view
+        pointer.MoveTo(origin + Middle(panel::kCalcMode.rect)); // the next create changes the view
         pointer.Click(1);
         Pause(150);
         create.push_back(TimeClick(pointer, origin + Middle(panel::kCreate.rect), 1, view));
         Pause(300);
-        zoom.push_back(TimeClick(pointer, origin + QPoint(panel::kDiscCentreX, panel::kDiscCentreY), i % 2 == 0 ? 1 : 3, view));
+        zoom.push_back(TimeClick(pointer, origin + QPoint(panel::kDiscCentreX, panel::kDiscCentreY),
+                                 i % 2 == 0 ? 1 : 3, view));
         Pause(300);
     }
     stop();

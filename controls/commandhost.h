@@ -19,5 +19,5 @@ public:
     virtual void CreateFractal() = 0;
     virtual void CompileSurface() = 0;
     virtual void GL_Render() = 0;
-    virtual void Unload() = 0;  // closes the main window and ends the program
+    virtual void Unload() = 0; // closes the main window and ends the program
 };

@@ -7,8 +7,7 @@ namespace {
 
 // A setting moved by one step towards `limit`, and held there: the limit test looks at the
 // value after the step, and only at the end the step moves towards.
-template <class T>
-T Stepped(T value, T step, T limit)
+template <class T> T Stepped(T value, T step, T limit)
 {
     const auto next = static_cast<T>(value + step);
     return step > 0 ? std::min(next, limit) : std::max(next, limit);
@@ -76,7 +75,8 @@ void lblQualityPlus_Click(CommandHost& host)
 void lblZoomIn_Click(CommandHost& host)
 {
     ViewState& state = host.State();
-    state.ViewDistance = Stepped(state.ViewDistance, kDistanceStep, kDistanceMax);  // the eye moves farther out
+    state.ViewDistance =
+        Stepped(state.ViewDistance, kDistanceStep, kDistanceMax); // the eye moves farther out
     host.Feedback().MarkerText(Bar::Zoom, ZoomMarker(state.ViewDistance));
     host.GL_Render();
 }

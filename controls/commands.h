@@ -12,7 +12,7 @@ constexpr double kDistanceMax = 400.0;
 constexpr double kHeightStep = 5.0;
 constexpr double kHeightMin = -200.0;
 constexpr double kHeightMax = 200.0;
-constexpr double kAngleStep = 10.0;  // degrees
+constexpr double kAngleStep = 10.0; // degrees
 constexpr double kFullTurn = 360.0;
 
 // Marker positions on the painted sliders, 0..10 from the left.

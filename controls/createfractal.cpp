@@ -9,7 +9,7 @@ void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel
     SampleField(
         state, kRowsPerProgressStep,
         [&feedback](int rows) {
-            if (rows < kSamples) {  // the bar of the next rows, before they are computed
+            if (rows < kSamples) { // the bar of the next rows, before they are computed
                 feedback.ShowProgress(Bar::CreateProgress, rows / kRowsPerProgressStep);
             }
         },

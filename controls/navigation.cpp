@@ -41,7 +41,7 @@ void Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float 
     ViewState& state = host.State();
     // Both axes use the real extent: the window stays square whatever ImMax held.
     const double width = state.ReMax - state.ReMin;
-    const double step = SampleStep(state.ReMin, state.ReMax);  // sample step of the field on show
+    const double step = SampleStep(state.ReMin, state.ReMax); // sample step of the field on show
     const double ox = (static_cast<double>(x) - kPlotOriginX) * 2 * step;
     const double oy = (static_cast<double>(y) - kPlotOriginY) * 2 * step;
     Window next{};

@@ -11,7 +11,7 @@ bool OnOverviewDisc(double x, double y)
 
 std::optional<OverviewPixel> OverviewPixelFor(const HeightGrid& heights, int16_t k, int16_t j)
 {
-    const int u = k / 2;  // one pixel for every second grid point
+    const int u = k / 2; // one pixel for every second grid point
     const int v = j / 2;
     const int du = kDiscCentreGrid - u;
     const int dv = kDiscCentreGrid - v;

@@ -13,7 +13,7 @@ using panel::kDiscCentreY;
 using panel::kDiscRadius;
 using panel::kPlotOriginX;
 using panel::kPlotOriginY;
-constexpr int kDiscCentreGrid = kDiscCentreX - kPlotOriginX;  // 38, in grid halves
+constexpr int kDiscCentreGrid = kDiscCentreX - kPlotOriginX; // 38, in grid halves
 static_assert(kDiscCentreY - kPlotOriginY == kDiscCentreGrid);
 
 // Sets one pixel of the main window; the colour is in the 0x00BBGGRR layout.
@@ -26,7 +26,7 @@ public:
 struct OverviewPixel {
     int x = 0;
     int y = 0;
-    uint32_t colour = 0;  // 0x00BBGGRR: blue of intensity H
+    uint32_t colour = 0; // 0x00BBGGRR: blue of intensity H
     bool operator==(const OverviewPixel&) const = default;
 };
 

@@ -21,8 +21,8 @@ void GL_Render(Surface& gl, ViewState& state, StatusFeedback& feedback,
         gl.gluPerspective(kFieldOfView, kAspect, kNearPlane, kFarPlane);
         ComputeEye(state);
         gl.gluLookAt(static_cast<float>(state.EyeX), static_cast<float>(state.EyeY),
-                     static_cast<float>(state.ViewHeight), kLookAt, kLookAt, kLookAt, 0.0f,
-                     0.0f, 1.0f);
+                     static_cast<float>(state.ViewHeight), kLookAt, kLookAt, kLookAt, 0.0f, 0.0f,
+                     1.0f);
         if (gl.glIsList(GridList)) {
             gl.glCallList(GridList);
         }

@@ -7,12 +7,12 @@
 #include "surface.h"
 #include "viewstate.h"
 
-constexpr double kFieldOfView = 70.0;  // degrees
-constexpr double kAspect = 1.0;        // the view is square
+constexpr double kFieldOfView = 70.0; // degrees
+constexpr double kAspect = 1.0;       // the view is square
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 1200.0;
-constexpr double kDegreesToRadians = 0.017453292519;  // this value, not the full pi / 180
-constexpr float kLookAt = 1.0f;  // the eye looks at (1, 1, 1), z up
+constexpr double kDegreesToRadians = 0.017453292519; // this value, not the full pi / 180
+constexpr float kLookAt = 1.0f;                      // the eye looks at (1, 1, 1), z up
 
 // Shows a surface's error text to the user (a modal box titled "GL reports error").
 using ReportSurfaceError = std::function<void(const std::string& text)>;

@@ -21,7 +21,7 @@ QSurfaceFormat SurfaceFormat()
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setVersion(2, 1);
-    format.setDepthBufferSize(24);  // the flat terrain floats one unit over the grid
+    format.setDepthBufferSize(24); // the flat terrain floats one unit over the grid
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     format.setSwapInterval(0);
     return format;
@@ -113,14 +113,14 @@ void GlSurface::DrawGatheredTriangles()
         ::glVertex3f(v.x, v.y, v.z);
     }
     ::glEnd();
-    ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);  // the colour last set
+    ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]); // the colour last set
     m_triangles.clear();
 }
 
 void GlSurface::Check()
 {
     if (m_insidePrimitive) {
-        return;  // asking for the error between glBegin and glEnd is itself an error
+        return; // asking for the error between glBegin and glEnd is itself an error
     }
     GLenum error = ::glGetError();
     if (m_injectedError != 0) {
@@ -135,16 +135,26 @@ void GlSurface::Check()
 int32_t GlSurface::Constant(SurfaceConstant id)
 {
     switch (id) {
-    case SurfaceConstant::ColorBufferBit: return GL_COLOR_BUFFER_BIT;
-    case SurfaceConstant::DepthBufferBit: return GL_DEPTH_BUFFER_BIT;
-    case SurfaceConstant::Lines: return GL_LINES;
-    case SurfaceConstant::TriangleFan: return GL_TRIANGLE_FAN;
-    case SurfaceConstant::Compile: return GL_COMPILE;
-    case SurfaceConstant::SetupCapabilityA: return GL_DEPTH_TEST;
-    case SurfaceConstant::SetupCapabilityB: return GL_DITHER;
-    case SurfaceConstant::SetupValue: return GL_SMOOTH;
-    case SurfaceConstant::SetupPairFirst: return GL_PERSPECTIVE_CORRECTION_HINT;
-    case SurfaceConstant::SetupPairSecond: return GL_NICEST;
+    case SurfaceConstant::ColorBufferBit:
+        return GL_COLOR_BUFFER_BIT;
+    case SurfaceConstant::DepthBufferBit:
+        return GL_DEPTH_BUFFER_BIT;
+    case SurfaceConstant::Lines:
+        return GL_LINES;
+    case SurfaceConstant::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    case SurfaceConstant::Compile:
+        return GL_COMPILE;
+    case SurfaceConstant::SetupCapabilityA:
+        return GL_DEPTH_TEST;
+    case SurfaceConstant::SetupCapabilityB:
+        return GL_DITHER;
+    case SurfaceConstant::SetupValue:
+        return GL_SMOOTH;
+    case SurfaceConstant::SetupPairFirst:
+        return GL_PERSPECTIVE_CORRECTION_HINT;
+    case SurfaceConstant::SetupPairSecond:
+        return GL_NICEST;
     }
     Fail(GL_INVALID_ENUM, "unknown surface constant");
 }
@@ -166,7 +176,8 @@ void GlSurface::BeginSetup()
 {
     Prepare();
     const qreal ratio = devicePixelRatio();
-    ::glViewport(0, 0, static_cast<GLsizei>(width() * ratio), static_cast<GLsizei>(height() * ratio));
+    ::glViewport(0, 0, static_cast<GLsizei>(width() * ratio),
+                 static_cast<GLsizei>(height() * ratio));
     Check();
 }
 
@@ -180,7 +191,7 @@ void GlSurface::SetColor(int16_t red, int16_t green, int16_t blue, int16_t fourt
     m_colour = {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue),
                 static_cast<uint8_t>(fourth != 0 ? 255 : 0)};
     if (m_insideFan) {
-        return;  // goes with the fan's next vertex
+        return; // goes with the fan's next vertex
     }
     ::glColor4ub(m_colour[0], m_colour[1], m_colour[2], m_colour[3]);
     Check();
@@ -333,7 +344,7 @@ std::string GlSurface::gluErrorString(int32_t code)
 int32_t GlSurface::glGetError()
 {
     if (!m_context || m_insidePrimitive || QOpenGLContext::currentContext() != m_context.get()) {
-        return GL_NO_ERROR;  // nothing to ask, or asking would itself be an error
+        return GL_NO_ERROR; // nothing to ask, or asking would itself be an error
     }
     return static_cast<int32_t>(::glGetError());
 }

@@ -46,8 +46,8 @@ class GlSurface : public QWindow, public Surface {
 public:
     // How a triangle fan reaches OpenGL.
     enum class FanForm {
-        Triangles,  // as its triangles (see above): what the program uses
-        Fans,       // as a GL_TRIANGLE_FAN primitive: the reference the triangles are held to
+        Triangles, // as its triangles (see above): what the program uses
+        Fans,      // as a GL_TRIANGLE_FAN primitive: the reference the triangles are held to
     };
 
     explicit GlSurface(QWindow* parent = nullptr);
@@ -84,14 +84,14 @@ public:
     void glDeleteLists(int32_t list, int32_t range) override;
     bool glIsList(int32_t list) override;
     void glVertex3f(float x, float y, float z) override;
-    void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY,
-                   float centerZ, float upX, float upY, float upZ) override;
+    void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ,
+                   float upX, float upY, float upZ) override;
     std::string gluErrorString(int32_t code) override;
     int32_t glGetError() override;
 
 signals:
-    void SetupRC();  // once, when the rendering context is ready
-    void Render();   // whenever the view must be repainted
+    void SetupRC(); // once, when the rendering context is ready
+    void Render();  // whenever the view must be repainted
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -107,8 +107,8 @@ private:
 
     std::unique_ptr<QOpenGLContext> m_context;
     bool m_ready = false;
-    bool m_insidePrimitive = false;  // between the caller's glBegin and glEnd
-    bool m_primitiveOpen = false;    // the context is between ::glBegin and ::glEnd
+    bool m_insidePrimitive = false; // between the caller's glBegin and glEnd
+    bool m_primitiveOpen = false;   // the context is between ::glBegin and ::glEnd
     bool m_recordingList = false;
     FanForm m_fanForm = FanForm::Triangles;
 
@@ -116,9 +116,9 @@ private:
         std::array<uint8_t, 4> colour;
         float x, y, z;
     };
-    std::array<uint8_t, 4> m_colour{255, 255, 255, 255};  // the last colour set
+    std::array<uint8_t, 4> m_colour{255, 255, 255, 255}; // the last colour set
     bool m_insideFan = false;
-    std::vector<FanVertex> m_fan;        // the fan being given
-    std::vector<FanVertex> m_triangles;  // gathered triangles, three vertices each
-    int32_t m_injectedError = 0;  // GL_NO_ERROR
+    std::vector<FanVertex> m_fan;       // the fan being given
+    std::vector<FanVertex> m_triangles; // gathered triangles, three vertices each
+    int32_t m_injectedError = 0;        // GL_NO_ERROR
 };

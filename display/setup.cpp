@@ -10,9 +10,9 @@ void CompileGrid(Surface& gl)
     for (int16_t i = -kGridHalfExtent; i <= kGridHalfExtent; i += kGridSpacing) {
         const auto at = static_cast<float>(i);
         const auto edge = static_cast<float>(kGridHalfExtent);
-        gl.glVertex3f(at, -edge, 0.0f);  // parallel to the y axis
+        gl.glVertex3f(at, -edge, 0.0f); // parallel to the y axis
         gl.glVertex3f(at, edge, 0.0f);
-        gl.glVertex3f(-edge, at, 0.0f);  // parallel to the x axis
+        gl.glVertex3f(-edge, at, 0.0f); // parallel to the x axis
         gl.glVertex3f(edge, at, 0.0f);
     }
     gl.glEnd();

@@ -13,7 +13,7 @@ struct SetupCycle {
     std::function<void()> render;
 };
 
-constexpr int kGridHalfExtent = 500;  // scene units: the grid covers -500..500 in x and y
+constexpr int kGridHalfExtent = 500; // scene units: the grid covers -500..500 in x and y
 constexpr int kGridSpacing = 100;
 constexpr int16_t kGridGrey = 120;
 

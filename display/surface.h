@@ -65,5 +65,5 @@ public:
 };
 
 // The display lists on the surface.
-constexpr int32_t SurfaceList = 1;  // the terrain
-constexpr int32_t GridList = 2;     // the reference grid
+constexpr int32_t SurfaceList = 1; // the terrain
+constexpr int32_t GridList = 2;    // the reference grid

@@ -12,7 +12,7 @@ constexpr int kGreenThreshold = 200;
 int RoundedHalf(int v)
 {
     const int half = v / 2;
-    return (v % 2 != 0 && half % 2 != 0) ? half + 1 : half;  // an exact half goes to even
+    return (v % 2 != 0 && half % 2 != 0) ? half + 1 : half; // an exact half goes to even
 }
 
 } // namespace
@@ -26,7 +26,7 @@ PaletteRow PaletteEntry(int v)
 void CompileSurface(Surface& gl, const ViewState& state, StatusFeedback& feedback,
                     const PlotOverviewPointFn& plotOverviewPoint)
 {
-    Palette palette{};  // lives for this run only
+    Palette palette{}; // lives for this run only
     const HeightGrid& heights = state.HeightField;
 
     IgnoreFailure([&] { feedback.SetBusyCursor(true); });
@@ -64,16 +64,15 @@ void CompileSurface(Surface& gl, const ViewState& state, StatusFeedback& feedbac
         for (int j = kFanFirst; j <= kFanLast; j += 2) {
             const bool elevated = state.Elevated != 0;
             IgnoreFailure([&] { gl.glBegin(gl.Constant(SurfaceConstant::TriangleFan)); });
-            vertex(k, j, elevated);          // centre
-            vertex(k - 1, j - 1, elevated);  // rim, clockwise seen from above
+            vertex(k, j, elevated);         // centre
+            vertex(k - 1, j - 1, elevated); // rim, clockwise seen from above
             vertex(k - 1, j + 1, elevated);
             vertex(k + 1, j + 1, elevated);
             vertex(k + 1, j - 1, elevated);
-            vertex(k - 1, j - 1, elevated);  // closes the fan
+            vertex(k - 1, j - 1, elevated); // closes the fan
             IgnoreFailure([&] { gl.glEnd(); });
-            IgnoreFailure([&] {
-                plotOverviewPoint(static_cast<int16_t>(k), static_cast<int16_t>(j));
-            });
+            IgnoreFailure(
+                [&] { plotOverviewPoint(static_cast<int16_t>(k), static_cast<int16_t>(j)); });
         }
     }
 

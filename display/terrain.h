@@ -25,11 +25,11 @@ PaletteRow PaletteEntry(int v);
 // Called once per fan centre (k, j), after its fan, to draw the overview map alongside.
 using PlotOverviewPointFn = std::function<void(int16_t k, int16_t j)>;
 
-constexpr int kFanFirst = 1;    // fan centres: odd samples 1..149 in both directions
+constexpr int kFanFirst = 1; // fan centres: odd samples 1..149 in both directions
 constexpr int kFanLast = 149;
-constexpr int kWorldScale = 4;  // scene units per sample
+constexpr int kWorldScale = 4; // scene units per sample
 constexpr int kWorldOffset = 300;
-constexpr int kElevationDivisor = 5;  // elevated z = H div 5 + 1
+constexpr int kElevationDivisor = 5; // elevated z = H div 5 + 1
 constexpr int kColumnsPerProgressStep = 6;
 
 // Rebuilds SurfaceList from the HeightField as 75 x 75 coloured triangle fans, flat or

@@ -15,14 +15,14 @@ Escape Iterate(double re, double im, int16_t quality)
                 break;
             }
             const double newY = 2.0 * x * y + im;
-            const double newX = xx - yy + re;  // squares kept from the previous pass
+            const double newX = xx - yy + re; // squares kept from the previous pass
             n = n + 1.0;
             x = newX;
             y = newY;
             xx = x * x;
             yy = y * y;
             if (!(n < quality)) {
-                break;  // no bailout test after the last pass
+                break; // no bailout test after the last pass
             }
         }
     }
@@ -37,7 +37,7 @@ double MapHeight(Escape escape, int16_t quality, int16_t linearMode)
         v = kHeightCeiling;
     }
     if (!(v >= 0.0)) {
-        v = 0.0;  // also NaN
+        v = 0.0; // also NaN
     }
     return v;
 }

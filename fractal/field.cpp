@@ -19,17 +19,18 @@ struct FieldBuffers {
 
 FieldBuffers& Buffers()
 {
-    static thread_local const std::unique_ptr<FieldBuffers> buffers = std::make_unique<FieldBuffers>();
+    static thread_local const std::unique_ptr<FieldBuffers> buffers =
+        std::make_unique<FieldBuffers>();
     return *buffers;
 }
 
 // Stores the heights of each block of rows as soon as the block is finished, then tells.
 class StoreRows final : public FinishedBlocks {
 public:
-    StoreRows(ViewState& state, int rowsPerBlock, const RowsStored& stored, const FieldKernel& kernel,
-              const FieldBuffers& buffers)
-        : FinishedBlocks(std::size_t(rowsPerBlock) * kSamples), m_state(state), m_rowsPerBlock(rowsPerBlock),
-          m_stored(stored), m_kernel(kernel), m_buffers(buffers)
+    StoreRows(ViewState& state, int rowsPerBlock, const RowsStored& stored,
+              const FieldKernel& kernel, const FieldBuffers& buffers)
+        : FinishedBlocks(std::size_t(rowsPerBlock) * kSamples), m_state(state),
+          m_rowsPerBlock(rowsPerBlock), m_stored(stored), m_kernel(kernel), m_buffers(buffers)
     {
     }
 
@@ -39,8 +40,9 @@ public:
         const int endRow = std::min(firstRow + m_rowsPerBlock, kSamples);
         for (int y = firstRow; y < endRow; ++y) {
             const std::size_t first = std::size_t{kSamples} * static_cast<std::size_t>(y);
-            m_kernel.heights(m_buffers.passes.data() + first, m_buffers.magnitude.data() + first, kSamples,
-                             m_state.Quality, m_state.LinearMode, &m_state.HeightField(0, y));
+            m_kernel.heights(m_buffers.passes.data() + first, m_buffers.magnitude.data() + first,
+                             kSamples, m_state.Quality, m_state.LinearMode,
+                             &m_state.HeightField(0, y));
         }
         if (m_stored) {
             m_stored(endRow);
@@ -67,20 +69,23 @@ bool SamplesIncrease(double first, double step)
     return true;
 }
 
-void SampleField(ViewState& state, int rowsPerBlock, const RowsStored& stored, const FieldKernel& kernel)
+void SampleField(ViewState& state, int rowsPerBlock, const RowsStored& stored,
+                 const FieldKernel& kernel)
 {
     FieldBuffers& buffers = Buffers();
-    const double step = SampleStep(state.ReMin, state.ReMax);  // both axes
+    const double step = SampleStep(state.ReMin, state.ReMax); // both axes
     for (int x = 0; x < kSamples; ++x) {
         buffers.re[static_cast<std::size_t>(x)] = SampleAt(state.ReMin, step, x);
     }
     for (int y = 0; y < kSamples; ++y) {
-        if (y > 0) {  // every row samples the same real parts
-            std::copy_n(buffers.re.begin(), kSamples, buffers.re.begin() + std::ptrdiff_t{kSamples} * y);
+        if (y > 0) { // every row samples the same real parts
+            std::copy_n(buffers.re.begin(), kSamples,
+                        buffers.re.begin() + std::ptrdiff_t{kSamples} * y);
         }
-        std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples, SampleAt(state.ImMin, step, y));
+        std::fill_n(buffers.im.begin() + std::ptrdiff_t{kSamples} * y, kSamples,
+                    SampleAt(state.ImMin, step, y));
     }
     StoreRows rows(state, rowsPerBlock, stored, kernel, buffers);
-    kernel.iterate(buffers.re.data(), buffers.im.data(), kPoints, state.Quality, buffers.passes.data(),
-                   buffers.magnitude.data(), rows);
+    kernel.iterate(buffers.re.data(), buffers.im.data(), kPoints, state.Quality,
+                   buffers.passes.data(), buffers.magnitude.data(), rows);
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr int kVectors = 6;
 constexpr int kLanes = 8;
 constexpr int kSlots = kVectors * kLanes;
-constexpr int kPassesPerLook = 8;  // a frozen lane waits at most this many passes
+constexpr int kPassesPerLook = 8; // a frozen lane waits at most this many passes
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
 // The lowest `keep` set bits of `mask`.
@@ -84,12 +84,13 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
     }
 
     uint64_t pass = 0;
-    __m512d passCount = zero;  // pass, in every lane
+    __m512d passCount = zero; // pass, in every lane
     // Every lane runs at the first pass of a look (the lanes that finished before it were
     // refilled), so `made` is noted relative to the look: 1 to kPassesPerLook.
     alignas(64) static constexpr double kPassInLook[kPassesPerLook][kLanes] = {
-        {1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4, 4, 4},
-        {5, 5, 5, 5, 5, 5, 5, 5}, {6, 6, 6, 6, 6, 6, 6, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {8, 8, 8, 8, 8, 8, 8, 8}};
+        {1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3, 3, 3},
+        {4, 4, 4, 4, 4, 4, 4, 4}, {5, 5, 5, 5, 5, 5, 5, 5}, {6, 6, 6, 6, 6, 6, 6, 6},
+        {7, 7, 7, 7, 7, 7, 7, 7}, {8, 8, 8, 8, 8, 8, 8, 8}};
     uint64_t nextDeadline = kNever;
     std::size_t next = 0;   // the next point to take
     std::size_t active = 0; // lanes with a point
@@ -97,14 +98,16 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
     const std::size_t blockCount = blocks.BlockCount(count);
 
     // Lanes `free` of vector v take the next points, or go idle when there are none.
-    auto refill = [&](int v, __mmask8 free) __attribute__((always_inline)) {
+    auto refill = [&](int v, __mmask8 free) __attribute__((always_inline))
+    {
         const unsigned wanted = Count(free);
         const auto taken = static_cast<unsigned>(std::min<std::size_t>(wanted, count - next));
         const __mmask8 load = taken == wanted ? free : LowestBits(free, taken);
         const int at = v * kLanes;
         __m512d newCr = _mm512_mask_expandloadu_pd(_mm512_load_pd(cr + at), load, re + next);
         __m512d newCi = _mm512_mask_expandloadu_pd(_mm512_load_pd(ci + at), load, im + next);
-        const __m512i numbers = _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(next)), laneNumber);
+        const __m512i numbers =
+            _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(next)), laneNumber);
         _mm512_mask_store_epi64(point + at, load, _mm512_maskz_expand_epi64(load, numbers));
         _mm512_mask_store_pd(start + at, load, passCount);
         if (taken != wanted) {
@@ -139,7 +142,9 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
 
     // The outcomes of the `finished` lanes of vector v: the passes from the one before its
     // first to the last it made, and |z|^2.
-    auto storeOutcomes = [&](int v, __mmask8 finished, __m512d lookStart) __attribute__((always_inline)) {
+    auto storeOutcomes = [&](int v, __mmask8 finished, __m512d lookStart)
+        __attribute__((always_inline))
+    {
         const int at = v * kLanes;
         const __m512i index = _mm512_load_si512(point + at);
         const __m512d last = _mm512_add_pd(lookStart, _mm512_load_pd(made + at));
@@ -147,7 +152,8 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         const __m512d m = _mm512_add_pd(xx[v], yy[v]);
         const auto first = static_cast<std::size_t>(point[at]);
         if (finished == 0xFF &&
-            _mm512_cmpeq_epi64_mask(index, _mm512_add_epi64(_mm512_set1_epi64(point[at]), laneNumber)) == 0xFF) {
+            _mm512_cmpeq_epi64_mask(
+                index, _mm512_add_epi64(_mm512_set1_epi64(point[at]), laneNumber)) == 0xFF) {
             // Eight points in a row, as when a whole vector reaches Quality together.
             _mm512_storeu_pd(passes + first, n);
             _mm512_storeu_pd(magnitude + first, m);
@@ -163,9 +169,10 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         for (int v = 1; v < kVectors; ++v) {
             earliest = _mm512_min_pd(earliest, _mm512_load_pd(start + v * kLanes));
         }
-        const double soonest = _mm512_reduce_min_pd(earliest);  // infinite when all are idle
+        const double soonest = _mm512_reduce_min_pd(earliest); // infinite when all are idle
         if (soonest != std::numeric_limits<double>::infinity()) {
-            nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) + static_cast<uint64_t>(quality));
+            nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) +
+                                                      static_cast<uint64_t>(quality));
         }
     };
 
@@ -266,22 +273,28 @@ void HeightsAvx512(const double* passes, const double* magnitude, std::size_t co
     const __m256i top = _mm256_set1_epi32(255);
 
     for (std::size_t i = 0; i < count; i += kLanes) {
-        const __mmask8 lanes = count - i >= kLanes ? __mmask8(0xFF) : __mmask8((1u << (count - i)) - 1);
+        const __mmask8 lanes =
+            count - i >= kLanes ? __mmask8(0xFF) : __mmask8((1u << (count - i)) - 1);
         __m256i height;
         if (linearMode != 0) {
-            __m512d v = _mm512_add_pd(_mm512_mul_pd(perPass, _mm512_maskz_loadu_pd(lanes, passes + i)), offset);
+            __m512d v = _mm512_add_pd(
+                _mm512_mul_pd(perPass, _mm512_maskz_loadu_pd(lanes, passes + i)), offset);
             v = _mm512_mask_mov_pd(v, _mm512_cmp_pd_mask(v, ceiling, _CMP_GT_OQ), ceiling);
-            v = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GE_OQ), v);  // also NaN
-            height = _mm512_cvtpd_epi32(v);  // rounds to nearest, a half to even
+            v = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GE_OQ),
+                                    v);     // also NaN
+            height = _mm512_cvtpd_epi32(v); // rounds to nearest, a half to even
         } else {
             const __m512d m = _mm512_maskz_loadu_pd(lanes, magnitude + i);
             const __mmask8 inTable = _mm512_cmp_pd_mask(m, lowest, _CMP_GE_OQ) &
                                      _mm512_cmp_pd_mask(m, highest, _CMP_LT_OQ);
             const __m512i bucket = _mm512_sub_epi64(
                 _mm512_srli_epi64(_mm512_castpd_si512(m), LogTable::kBucketShift), firstBucket);
-            height = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inTable, bucket, table.base.data(), 4);
-            const __m512d inside = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), inTable, bucket, table.inside.data(), 8);
-            height = _mm256_mask_add_epi32(height, inTable & _mm512_cmp_pd_mask(m, inside, _CMP_GE_OQ), height, one);
+            height = _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), inTable, bucket,
+                                                 table.base.data(), 4);
+            const __m512d inside = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), inTable, bucket,
+                                                            table.inside.data(), 8);
+            height = _mm256_mask_add_epi32(
+                height, inTable & _mm512_cmp_pd_mask(m, inside, _CMP_GE_OQ), height, one);
             height = _mm256_mask_mov_epi32(height, _mm512_cmp_pd_mask(m, highest, _CMP_GE_OQ), top);
         }
         _mm256_mask_storeu_epi32(heights + i, lanes, height);

@@ -58,7 +58,7 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
     alignas(64) double xx[kSlots];
     alignas(64) double yy[kSlots];
     std::size_t point[kSlots];
-    uint64_t start[kSlots];  // the pass before the point's first, or kNever for an idle lane
+    uint64_t start[kSlots]; // the pass before the point's first, or kNever for an idle lane
     const auto passesWanted = static_cast<uint64_t>(quality);
     uint64_t pass = 0;
     uint64_t nextDeadline = kNever;
@@ -138,10 +138,10 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
         }
         for (int s = 0; s < kSlots; ++s) {
             if (start[s] == kNever) {
-                continue;  // idle
+                continue; // idle
             }
             const double m = xx[s] + yy[s];
-            const uint64_t deadline = start[s] + passesWanted;  // the pass that makes Quality
+            const uint64_t deadline = start[s] + passesWanted; // the pass that makes Quality
             if (m >= kBailout || deadline == pass) {
                 passes[point[s]] = static_cast<double>(pass - start[s]);
                 magnitude[point[s]] = m;

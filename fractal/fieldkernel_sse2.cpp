@@ -16,7 +16,7 @@ struct Sse2 {
     static V Add(V a, V b) { return _mm_add_pd(a, b); }
     static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
-    static Mask GreaterEqual(V a, V b) { return _mm_cmpge_pd(a, b); }  // false for NaN
+    static Mask GreaterEqual(V a, V b) { return _mm_cmpge_pd(a, b); } // false for NaN
     static unsigned Bits(Mask m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
 };
 

@@ -55,12 +55,13 @@ int32_t LogHeight(double magnitude)
 {
     const LogTable& table = LogHeightTable();
     if (!(magnitude >= table.thresholds[1])) {
-        return 0;  // also NaN
+        return 0; // also NaN
     }
     if (magnitude >= table.thresholds[255]) {
         return 255;
     }
-    const std::size_t bucket = (std::bit_cast<uint64_t>(magnitude) >> LogTable::kBucketShift) - table.firstBucket;
+    const std::size_t bucket =
+        (std::bit_cast<uint64_t>(magnitude) >> LogTable::kBucketShift) - table.firstBucket;
     return table.base[bucket] + (magnitude >= table.inside[bucket] ? 1 : 0);
 }
 

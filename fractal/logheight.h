@@ -20,10 +20,10 @@ double LogThreshold(int k);
 struct LogTable {
     static constexpr int kBucketShift = 45;
 
-    std::array<double, 256> thresholds{};  // [k]: smallest m with height >= k; [0] unused
+    std::array<double, 256> thresholds{}; // [k]: smallest m with height >= k; [0] unused
     uint64_t firstBucket = 0;
-    std::vector<int32_t> base;   // height at the start of each bucket
-    std::vector<double> inside;  // the threshold inside the bucket, or +inf
+    std::vector<int32_t> base;  // height at the start of each bucket
+    std::vector<double> inside; // the threshold inside the bucket, or +inf
 
     LogTable();
 };

@@ -13,7 +13,7 @@ struct Rect {
     int top = 0;
     int width = 0;
     int height = 0;
-    constexpr int right() const { return left + width - 1; }  // the last column inside
+    constexpr int right() const { return left + width - 1; } // the last column inside
     constexpr int bottom() const { return top + height - 1; }
     constexpr double centreX() const { return left + width / 2.0; }
     constexpr double centreY() const { return top + height / 2.0; }
@@ -29,8 +29,8 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 440;
 
 // Colours in 0xRRGGBB.
-inline constexpr unsigned kTeal = 0x00c0c0;        // RGB (0, 192, 192): lamps, markers, progress bars
-inline constexpr unsigned kLampBorder = 0x000080;  // RGB (0, 0, 128): the lamps' 1-pixel border
+inline constexpr unsigned kTeal = 0x00c0c0; // RGB (0, 192, 192): lamps, markers, progress bars
+inline constexpr unsigned kLampBorder = 0x000080; // RGB (0, 0, 128): the lamps' 1-pixel border
 
 // ---- the controls -------------------------------------------------------------------------
 
@@ -38,26 +38,32 @@ inline constexpr unsigned kLampBorder = 0x000080;  // RGB (0, 0, 128): the lamps
 struct HotArea {
     const char* name;
     Rect rect;
-    const char* toolTip;  // "" for none
+    const char* toolTip; // "" for none
 };
 
 inline constexpr HotArea kExit{"lblExit", {1, 0, 17, 19}, ""};
-inline constexpr HotArea kCalcMode{"lblCalcMode", {549, 291, 39, 37}, "Toggles calculation mode (linear or logarithmic)"};
-inline constexpr HotArea kCodeAltitude{"lblCodeAltitude", {512, 250, 39, 37}, "Toggles value mapping (flat or elevated)"};
-inline constexpr HotArea kQualityPlus{"lblQualityPlus", {576, 342, 12, 26}, "Increases fractal recursion depth"};
-inline constexpr HotArea kQualityMinus{"lblQualityMinus", {513, 341, 12, 26}, "Decreases fractal recursion depth"};
+inline constexpr HotArea kCalcMode{
+    "lblCalcMode", {549, 291, 39, 37}, "Toggles calculation mode (linear or logarithmic)"};
+inline constexpr HotArea kCodeAltitude{
+    "lblCodeAltitude", {512, 250, 39, 37}, "Toggles value mapping (flat or elevated)"};
+inline constexpr HotArea kQualityPlus{
+    "lblQualityPlus", {576, 342, 12, 26}, "Increases fractal recursion depth"};
+inline constexpr HotArea kQualityMinus{
+    "lblQualityMinus", {513, 341, 12, 26}, "Decreases fractal recursion depth"};
 inline constexpr HotArea kZoomIn{"lblZoomIn", {75, 343, 12, 26}, "Increase display zoom factor"};
 inline constexpr HotArea kZoomOut{"lblZoomOut", {13, 341, 12, 26}, "Decrease display zoom factor"};
 inline constexpr HotArea kDown{"lblDown", {22, 294, 56, 30}, "Lower display point of view"};
 inline constexpr HotArea kUp{"lblUp", {21, 257, 56, 30}, "Raise display point of view"};
-inline constexpr HotArea kRotateRight{"lblRotateRight", {53, 171, 31, 57}, "Turn right display point of view"};
-inline constexpr HotArea kRotateLeft{"lblRotateLeft", {14, 171, 31, 57}, "Turn left display point of view"};
+inline constexpr HotArea kRotateRight{
+    "lblRotateRight", {53, 171, 31, 57}, "Turn right display point of view"};
+inline constexpr HotArea kRotateLeft{
+    "lblRotateLeft", {14, 171, 31, 57}, "Turn left display point of view"};
 inline constexpr HotArea kCreate{"lblCreate", {523, 26, 56, 57}, "Create and render fractal"};
 inline constexpr HotArea kRender{"lblRender", {22, 26, 56, 57}, "Render display"};
 
-inline constexpr std::array kHotAreas{kExit,         kCalcMode,     kCodeAltitude, kQualityPlus, kQualityMinus,
-                                      kZoomIn,       kZoomOut,      kDown,         kUp,          kRotateRight,
-                                      kRotateLeft,   kCreate,       kRender};
+inline constexpr std::array kHotAreas{
+    kExit, kCalcMode, kCodeAltitude, kQualityPlus, kQualityMinus, kZoomIn, kZoomOut,
+    kDown, kUp,       kRotateRight,  kRotateLeft,  kCreate,       kRender};
 
 // An indicator lamp over its painted socket, a grey dome of `socketRadius` at the lamp's centre.
 struct Lamp {
@@ -74,10 +80,10 @@ inline constexpr std::array kLamps{kCalcModeLamp, kCodeAltitudeLamp, kCreateLamp
 
 // A slider: two arrow caps around the slot of its marker.
 struct Slider {
-    int leftCap;   // x of the left cap's left edge
-    int slotLeft;  // x of the slot's first and last columns
+    int leftCap;  // x of the left cap's left edge
+    int slotLeft; // x of the slot's first and last columns
     int slotRight;
-    int rightCap;  // x of the right cap's right edge
+    int rightCap; // x of the right cap's right edge
     int top;
     int bottom;
 };
@@ -95,13 +101,15 @@ struct Bar {
     const char* name;
     Rect rect;
     const char* toolTip;
-    Rect slot;  // the painted slot beneath it
+    Rect slot; // the painted slot beneath it
 };
 
 inline constexpr Bar kQualityBar{"lblQuality", {528, 345, 46, 20}, "", SlotOf(kQualitySlider)};
 inline constexpr Bar kZoomBar{"lblZoom", {27, 346, 46, 20}, "", SlotOf(kZoomSlider)};
-inline constexpr Bar kCreateProgressBar{"lblCreateProgress", {513, 405, 79, 20}, "Creation progress", {510, 405, 80, 20}};
-inline constexpr Bar kRenderProgressBar{"lblRenderProgress", {12, 405, 79, 20}, "Rendering progress", {10, 405, 80, 20}};
+inline constexpr Bar kCreateProgressBar{
+    "lblCreateProgress", {513, 405, 79, 20}, "Creation progress", {510, 405, 80, 20}};
+inline constexpr Bar kRenderProgressBar{
+    "lblRenderProgress", {12, 405, 79, 20}, "Rendering progress", {10, 405, 80, 20}};
 inline constexpr std::array kBars{kQualityBar, kZoomBar, kCreateProgressBar, kRenderProgressBar};
 
 // The 3D view: an opaque square, painted exactly black beneath.
@@ -116,8 +124,8 @@ inline constexpr int kDiscCentreY = 198;
 inline constexpr double kDiscRadius = 32.0;
 inline constexpr int kPlotOriginX = 512;
 inline constexpr int kPlotOriginY = 160;
-inline constexpr int kMapSide = 75;  // map pixels per side of the square around the disc
-inline constexpr double kDiscHoleRadius = 34.5;  // the painted black hole, rim inside
+inline constexpr int kMapSide = 75;             // map pixels per side of the square around the disc
+inline constexpr double kDiscHoleRadius = 34.5; // the painted black hole, rim inside
 
 // ---- the painted buttons beneath the hot areas ---------------------------------------------
 

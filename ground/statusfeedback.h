@@ -16,7 +16,7 @@ public:
 
     virtual ~StatusFeedback() = default;
 
-    virtual void SetBusyCursor(bool busy) = 0;  // one setting, not a stack
+    virtual void SetBusyCursor(bool busy) = 0; // one setting, not a stack
     virtual void SetLampVisible(Lamp lamp, bool visible) = 0;
     virtual void RepaintLamp(Lamp lamp) = 0;
     virtual void SetBarText(Bar bar, const std::string& text) = 0;
@@ -26,8 +26,8 @@ public:
     void EndBusy(Lamp lamp);
     void ShowProgress(Bar bar, int n);
     void ClearProgress(Bar bar);
-    void MarkerText(Bar bar, int n);  // shows with the next ordinary repaint
+    void MarkerText(Bar bar, int n); // shows with the next ordinary repaint
 
-    static std::string ProgressText(int n);  // n bar characters
-    static std::string MarkerString(int n);  // n spaces, then one bar character
+    static std::string ProgressText(int n); // n bar characters
+    static std::string MarkerString(int n); // n spaces, then one bar character
 };

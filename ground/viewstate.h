@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kSamples = 151;  // sample points per axis of the field
+constexpr int kSamples = 151; // sample points per axis of the field
 
 // Heights of the sample grid: 152 x 152 cells, the first index along the real axis and
 // varying fastest (cell (x, y) is element x + 152 * y). Cells 0..150 in both directions hold
@@ -16,7 +16,10 @@ struct HeightGrid {
     std::array<int32_t, kCells> cells{};
 
     int32_t& operator()(int x, int y) { return cells[static_cast<std::size_t>(x + kSide * y)]; }
-    int32_t operator()(int x, int y) const { return cells[static_cast<std::size_t>(x + kSide * y)]; }
+    int32_t operator()(int x, int y) const
+    {
+        return cells[static_cast<std::size_t>(x + kSide * y)];
+    }
 };
 
 // A 16-bit Boolean: 0 is False, -1 (all bits set) is True; any non-zero value reads as True.
@@ -26,16 +29,16 @@ constexpr Bool16 kTrue16 = -1;
 
 // The one state record of the main window. Field order and defaults are those of a fresh start.
 struct ViewState {
-    double ViewAngle = 0.0;       // degrees, 0..360 in steps of 10
-    double ViewHeight = 100.0;    // scene units, -200..200 in steps of 5
-    double EyeX = 200.0;          // eye of the last frame: 200 * cos 0
-    double EyeY = 0.0;            // eye of the last frame: 200 * sin 0
-    double ViewDistance = 200.0;  // orbit radius, 200..400 in steps of 20
-    Bool16 Elevated = kFalse16;   // value mapping: elevated or flat surface
-    double ReMin = -2.0;          // the sampled window of the complex plane, always square
+    double ViewAngle = 0.0;      // degrees, 0..360 in steps of 10
+    double ViewHeight = 100.0;   // scene units, -200..200 in steps of 5
+    double EyeX = 200.0;         // eye of the last frame: 200 * cos 0
+    double EyeY = 0.0;           // eye of the last frame: 200 * sin 0
+    double ViewDistance = 200.0; // orbit radius, 200..400 in steps of 20
+    Bool16 Elevated = kFalse16;  // value mapping: elevated or flat surface
+    double ReMin = -2.0;         // the sampled window of the complex plane, always square
     double ImMin = -2.0;
     double ReMax = 2.0;
-    double ImMax = 2.0;  // kept in step with the others, read by nothing
+    double ImMax = 2.0;           // kept in step with the others, read by nothing
     int16_t Quality = 20;         // iteration passes per sample, 20..120 in steps of 10
     Bool16 LinearMode = kFalse16; // calculation mode: linear or logarithmic
     HeightGrid HeightField{};

@@ -28,4 +28,8 @@ grep -qx "Exec=veltrano" "$prefix/share/applications/$id.desktop"
 output=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) || { echo "$output"; exit 1; }
 if grep -E "(error|warning):" <<<"$output"; then exit 1; fi
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+# The release it names is the project's version.
+version=$(sed -nE 's/^CMAKE_PROJECT_VERSION:STATIC=(.*)/\1/p' "$build/CMakeCache.txt")
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    { echo "FAIL: the metainfo does not name release $version" >&2; exit 1; }
 echo "installed and valid: ${#expected[@]} files"

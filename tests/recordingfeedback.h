@@ -18,10 +18,14 @@ public:
     static std::string Name(Bar bar)
     {
         switch (bar) {
-        case Bar::CreateProgress: return "CreateProgress";
-        case Bar::RenderProgress: return "RenderProgress";
-        case Bar::Quality: return "Quality";
-        case Bar::Zoom: return "Zoom";
+        case Bar::CreateProgress:
+            return "CreateProgress";
+        case Bar::RenderProgress:
+            return "RenderProgress";
+        case Bar::Quality:
+            return "Quality";
+        case Bar::Zoom:
+            return "Zoom";
         }
         return "?";
     }

@@ -15,13 +15,14 @@ public:
     ViewState state;
     RecordingFeedback feedback;
     std::vector<std::string> work;  // "field", "surface", "frame", "unload", "lamp CalcMode on"
-    std::function<void()> onCreate;  // optional real field creation
+    std::function<void()> onCreate; // optional real field creation
 
     ViewState& State() override { return state; }
     StatusFeedback& Feedback() override { return feedback; }
     void ShowModeLamp(ModeLamp lamp, bool visible) override
     {
-        work.push_back(std::string("lamp ") + (lamp == ModeLamp::CalcMode ? "CalcMode" : "CodeAltitude") +
+        work.push_back(std::string("lamp ") +
+                       (lamp == ModeLamp::CalcMode ? "CalcMode" : "CodeAltitude") +
                        (visible ? " on" : " off"));
     }
     void CreateFractal() override

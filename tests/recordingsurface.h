@@ -25,7 +25,7 @@ public:
     std::vector<SurfaceCall> calls;
     long failAt = -1;
     std::string failOp;
-    long failOpAfter = 0;  // with failOp: how many calls of that name succeed first
+    long failOpAfter = 0; // with failOp: how many calls of that name succeed first
     long callCount = 0;
     bool gridExists = false;
     bool surfaceExists = false;
@@ -33,7 +33,7 @@ public:
     int32_t Constant(SurfaceConstant id) override
     {
         Call("Constant", {static_cast<double>(id)});
-        return static_cast<int32_t>(id) * 1000;  // distinct from the id, to see it was read
+        return static_cast<int32_t>(id) * 1000; // distinct from the id, to see it was read
     }
     void FlushDrawing() override { Call("FlushDrawing", {}); }
     void ShowFrame() override { Call("ShowFrame", {}); }
@@ -43,7 +43,10 @@ public:
         Call("SetColor", {double(r), double(g), double(b), double(fourth)});
     }
     void SetStateValue(int32_t v) override { Call("SetStateValue", {double(v)}); }
-    void SetStatePair(int32_t a, int32_t b) override { Call("SetStatePair", {double(a), double(b)}); }
+    void SetStatePair(int32_t a, int32_t b) override
+    {
+        Call("SetStatePair", {double(a), double(b)});
+    }
     void glClear(int32_t mask) override { Call("glClear", {double(mask)}); }
     void glLoadIdentity() override { Call("glLoadIdentity", {}); }
     void gluPerspective(double a, double b, double c, double d) override
@@ -80,7 +83,9 @@ public:
     }
     std::string gluErrorString(int32_t code) override
     {
-        return code == 0 ? "no error" : code == kInvalidOperation ? "invalid operation" : "other error";
+        return code == 0                   ? "no error"
+               : code == kInvalidOperation ? "invalid operation"
+                                           : "other error";
     }
     int32_t glGetError() override { return 0; }
 

@@ -6,8 +6,8 @@
 #include "commands.h"
 #include "createfractal.h"
 #include "field.h"
-#include "recordinghost.h"
 #include "navigation.h"
+#include "recordinghost.h"
 
 // The panel commands and the overview navigation, on a recording host: arithmetic, limits,
 // wrap rules, lamps and markers, and the work each runs afterwards.
@@ -37,30 +37,44 @@ enum Field { None = -1, Quality, Distance, Height, Angle };
 bool SameState(const ViewState& a, const ViewState& b)
 {
     auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return same(a.ViewAngle, b.ViewAngle) && same(a.ViewHeight, b.ViewHeight) && same(a.EyeX, b.EyeX) &&
-           same(a.EyeY, b.EyeY) && same(a.ViewDistance, b.ViewDistance) && a.Elevated == b.Elevated &&
-           same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) && same(a.ReMax, b.ReMax) && same(a.ImMax, b.ImMax) &&
-           a.Quality == b.Quality && a.LinearMode == b.LinearMode && a.HeightField.cells == b.HeightField.cells;
+    return same(a.ViewAngle, b.ViewAngle) && same(a.ViewHeight, b.ViewHeight) &&
+           same(a.EyeX, b.EyeX) && same(a.EyeY, b.EyeY) && same(a.ViewDistance, b.ViewDistance) &&
+           a.Elevated == b.Elevated && same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) &&
+           same(a.ReMax, b.ReMax) && same(a.ImMax, b.ImMax) && a.Quality == b.Quality &&
+           a.LinearMode == b.LinearMode && a.HeightField.cells == b.HeightField.cells;
 }
 
 double Read(const ViewState& s, int field)
 {
     switch (field) {
-    case Quality: return s.Quality;
-    case Distance: return s.ViewDistance;
-    case Height: return s.ViewHeight;
-    default: return s.ViewAngle;
+    case Quality:
+        return s.Quality;
+    case Distance:
+        return s.ViewDistance;
+    case Height:
+        return s.ViewHeight;
+    default:
+        return s.ViewAngle;
     }
 }
 
 void Write(ViewState& s, int field, double v)
 {
     switch (field) {
-    case None: break;
-    case Quality: s.Quality = static_cast<int16_t>(v); break;
-    case Distance: s.ViewDistance = v; break;
-    case Height: s.ViewHeight = v; break;
-    default: s.ViewAngle = v; break;
+    case None:
+        break;
+    case Quality:
+        s.Quality = static_cast<int16_t>(v);
+        break;
+    case Distance:
+        s.ViewDistance = v;
+        break;
+    case Height:
+        s.ViewHeight = v;
+        break;
+    default:
+        s.ViewAngle = v;
+        break;
     }
 }
 
@@ -72,29 +86,66 @@ void TestCommands::command_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<double>("before");
     QTest::addColumn<double>("after");
-    QTest::addColumn<QString>("marker");  // text of the marker set, "" for none
+    QTest::addColumn<QString>("marker"); // text of the marker set, "" for none
     QTest::addColumn<QString>("work");
 
-    QTest::newRow("quality up") << Command(lblQualityPlus_Click) << int(Quality) << 20.0 << 30.0 << " |" << "";
-    QTest::newRow("quality up at 120 stays, n = 10") << Command(lblQualityPlus_Click) << int(Quality) << 120.0 << 120.0 << "          |" << "";
-    QTest::newRow("quality down") << Command(lblQualityMinus_Click) << int(Quality) << 70.0 << 60.0 << "    |" << "";
-    QTest::newRow("quality down at 20 stays, n = 0") << Command(lblQualityMinus_Click) << int(Quality) << 20.0 << 20.0 << "|" << "";
-    QTest::newRow("zoom in") << Command(lblZoomIn_Click) << int(Distance) << 200.0 << 220.0 << " |" << "frame";
-    QTest::newRow("zoom in at 400: clamped, frame all the same") << Command(lblZoomIn_Click) << int(Distance) << 400.0 << 400.0 << "          |" << "frame";
-    QTest::newRow("zoom out") << Command(lblZoomOut_Click) << int(Distance) << 300.0 << 280.0 << "    |" << "frame";
-    QTest::newRow("zoom out at 200 stays") << Command(lblZoomOut_Click) << int(Distance) << 200.0 << 200.0 << "|" << "frame";
-    QTest::newRow("raise") << Command(lblUp_Click) << int(Height) << 100.0 << 105.0 << "" << "frame";
-    QTest::newRow("raise at 200 stays") << Command(lblUp_Click) << int(Height) << 200.0 << 200.0 << "" << "frame";
-    QTest::newRow("lower") << Command(lblDown_Click) << int(Height) << 0.0 << -5.0 << "" << "frame";
-    QTest::newRow("lower at -200 stays") << Command(lblDown_Click) << int(Height) << -200.0 << -200.0 << "" << "frame";
-    QTest::newRow("turn right from 350 gives 360") << Command(lblRotateRight_Click) << int(Angle) << 350.0 << 360.0 << "" << "frame";
-    QTest::newRow("turn right from 360 gives 10") << Command(lblRotateRight_Click) << int(Angle) << 360.0 << 10.0 << "" << "frame";
-    QTest::newRow("turn left from 0 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 0.0 << 350.0 << "" << "frame";
-    QTest::newRow("turn left from 360 gives 350") << Command(lblRotateLeft_Click) << int(Angle) << 360.0 << 350.0 << "" << "frame";
-    QTest::newRow("turn left from 10 gives 0") << Command(lblRotateLeft_Click) << int(Angle) << 10.0 << 0.0 << "" << "frame";
-    QTest::newRow("create: no field of its own") << Command(lblCreate_Click) << int(None) << 0.0 << 0.0 << "" << "field surface frame";
-    QTest::newRow("render: no field of its own") << Command(lblRender_Click) << int(None) << 0.0 << 0.0 << "" << "surface frame";
-    QTest::newRow("exit: no field of its own") << Command(lblExit_Click) << int(None) << 0.0 << 0.0 << "" << "unload";
+    QTest::newRow("quality up") << Command(lblQualityPlus_Click) << int(Quality) << 20.0 << 30.0
+                                << " |"
+                                << "";
+    QTest::newRow("quality up at 120 stays, n = 10")
+        << Command(lblQualityPlus_Click) << int(Quality) << 120.0 << 120.0 << "          |"
+        << "";
+    QTest::newRow("quality down") << Command(lblQualityMinus_Click) << int(Quality) << 70.0 << 60.0
+                                  << "    |"
+                                  << "";
+    QTest::newRow("quality down at 20 stays, n = 0")
+        << Command(lblQualityMinus_Click) << int(Quality) << 20.0 << 20.0 << "|"
+        << "";
+    QTest::newRow("zoom in") << Command(lblZoomIn_Click) << int(Distance) << 200.0 << 220.0 << " |"
+                             << "frame";
+    QTest::newRow("zoom in at 400: clamped, frame all the same")
+        << Command(lblZoomIn_Click) << int(Distance) << 400.0 << 400.0 << "          |"
+        << "frame";
+    QTest::newRow("zoom out") << Command(lblZoomOut_Click) << int(Distance) << 300.0 << 280.0
+                              << "    |"
+                              << "frame";
+    QTest::newRow("zoom out at 200 stays")
+        << Command(lblZoomOut_Click) << int(Distance) << 200.0 << 200.0 << "|"
+        << "frame";
+    QTest::newRow("raise") << Command(lblUp_Click) << int(Height) << 100.0 << 105.0 << ""
+                           << "frame";
+    QTest::newRow("raise at 200 stays")
+        << Command(lblUp_Click) << int(Height) << 200.0 << 200.0 << ""
+        << "frame";
+    QTest::newRow("lower") << Command(lblDown_Click) << int(Height) << 0.0 << -5.0 << ""
+                           << "frame";
+    QTest::newRow("lower at -200 stays")
+        << Command(lblDown_Click) << int(Height) << -200.0 << -200.0 << ""
+        << "frame";
+    QTest::newRow("turn right from 350 gives 360")
+        << Command(lblRotateRight_Click) << int(Angle) << 350.0 << 360.0 << ""
+        << "frame";
+    QTest::newRow("turn right from 360 gives 10")
+        << Command(lblRotateRight_Click) << int(Angle) << 360.0 << 10.0 << ""
+        << "frame";
+    QTest::newRow("turn left from 0 gives 350")
+        << Command(lblRotateLeft_Click) << int(Angle) << 0.0 << 350.0 << ""
+        << "frame";
+    QTest::newRow("turn left from 360 gives 350")
+        << Command(lblRotateLeft_Click) << int(Angle) << 360.0 << 350.0 << ""
+        << "frame";
+    QTest::newRow("turn left from 10 gives 0")
+        << Command(lblRotateLeft_Click) << int(Angle) << 10.0 << 0.0 << ""
+        << "frame";
+    QTest::newRow("create: no field of its own")
+        << Command(lblCreate_Click) << int(None) << 0.0 << 0.0 << ""
+        << "field surface frame";
+    QTest::newRow("render: no field of its own")
+        << Command(lblRender_Click) << int(None) << 0.0 << 0.0 << ""
+        << "surface frame";
+    QTest::newRow("exit: no field of its own")
+        << Command(lblExit_Click) << int(None) << 0.0 << 0.0 << ""
+        << "unload";
 }
 
 void TestCommands::command()
@@ -123,7 +174,8 @@ void TestCommands::command()
         QVERIFY(host.feedback.steps.empty());
     } else {
         const std::string bar = field == Quality ? "Quality" : "Zoom";
-        QCOMPARE(host.feedback.steps, std::vector<std::string>{"text " + bar + " " + marker.toStdString()});
+        QCOMPARE(host.feedback.steps,
+                 std::vector<std::string>{"text " + bar + " " + marker.toStdString()});
     }
 }
 
@@ -141,7 +193,7 @@ void TestCommands::turningWraps()
         lblRotateLeft_Click(host);
         QCOMPARE(host.state.ViewAngle, 360.0 - 10.0 * i);
     }
-    QCOMPARE(host.work.size(), std::size_t(73));  // a frame every time
+    QCOMPARE(host.work.size(), std::size_t(73)); // a frame every time
 }
 
 void TestCommands::toggles()
@@ -153,12 +205,12 @@ void TestCommands::toggles()
     QCOMPARE(host.state.LinearMode, int16_t(0));
     lblCodeAltitude_Click(host);
     QCOMPARE(host.state.Elevated, int16_t(-1));
-    host.state.Elevated = 1;  // any non-zero value reads as True; the toggle inverts all bits
+    host.state.Elevated = 1; // any non-zero value reads as True; the toggle inverts all bits
     lblCodeAltitude_Click(host);
     QCOMPARE(host.state.Elevated, int16_t(-2));
-    const std::vector<std::string> expected{"lamp CalcMode on", "lamp CalcMode off", "lamp CodeAltitude on",
-                                            "lamp CodeAltitude on"};
-    QCOMPARE(host.work, expected);  // no field, surface or frame
+    const std::vector<std::string> expected{"lamp CalcMode on", "lamp CalcMode off",
+                                            "lamp CodeAltitude on", "lamp CodeAltitude on"};
+    QCOMPARE(host.work, expected); // no field, surface or frame
 }
 
 void TestCommands::navigation_data()
@@ -168,15 +220,19 @@ void TestCommands::navigation_data()
     QTest::addColumn<double>("y");
     QTest::addColumn<double>("reMin");
     QTest::addColumn<double>("imMin");
-    QTest::addColumn<double>("side");  // 0: nothing happens
+    QTest::addColumn<double>("side"); // 0: nothing happens
 
     const double d = 4.0 / 151;
     QTest::newRow("left at the centre") << 1 << 550.0 << 198.0 << -0.98675 << -0.98675 << 2.0;
     QTest::newRow("right at the centre") << 2 << 550.0 << 198.0 << -3.98675 << -3.98675 << 8.0;
-    QTest::newRow("left at (581, 198): inside") << 1 << 581.0 << 198.0 << -2 + 69 * 2 * d - 1 << -0.98675 << 2.0;
-    QTest::newRow("left at (530, 180)") << 1 << 530.0 << 180.0 << -2 + 18 * 2 * d - 1 << -2 + 20 * 2 * d - 1 << 2.0;
-    QTest::newRow("left at (582, 198): exactly 32 away") << 1 << 582.0 << 198.0 << -2.0 << -2.0 << 0.0;
-    QTest::newRow("right at (550, 230): exactly 32 away") << 2 << 550.0 << 230.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("left at (581, 198): inside")
+        << 1 << 581.0 << 198.0 << -2 + 69 * 2 * d - 1 << -0.98675 << 2.0;
+    QTest::newRow("left at (530, 180)")
+        << 1 << 530.0 << 180.0 << -2 + 18 * 2 * d - 1 << -2 + 20 * 2 * d - 1 << 2.0;
+    QTest::newRow("left at (582, 198): exactly 32 away")
+        << 1 << 582.0 << 198.0 << -2.0 << -2.0 << 0.0;
+    QTest::newRow("right at (550, 230): exactly 32 away")
+        << 2 << 550.0 << 230.0 << -2.0 << -2.0 << 0.0;
     QTest::newRow("middle button inside") << 4 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
     QTest::newRow("no button inside") << 0 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
     QTest::newRow("left on the background") << 1 << 300.0 << 10.0 << -2.0 << -2.0 << 0.0;
@@ -191,7 +247,8 @@ void TestCommands::navigation()
     QFETCH(double, imMin);
     QFETCH(double, side);
     RecordingHost host;
-    Form_MouseDown(host, static_cast<int16_t>(button), 0, static_cast<float>(x), static_cast<float>(y));
+    Form_MouseDown(host, static_cast<int16_t>(button), 0, static_cast<float>(x),
+                   static_cast<float>(y));
     const ViewState& s = host.state;
     QVERIFY2(std::fabs(s.ReMin - reMin) < 1e-5, qPrintable(QString::number(s.ReMin, 'g', 12)));
     QVERIFY2(std::fabs(s.ImMin - imMin) < 1e-5, qPrintable(QString::number(s.ImMin, 'g', 12)));
@@ -209,7 +266,7 @@ void TestCommands::navigation()
 void TestCommands::leftThenRightDoesNotRestore()
 {
     RecordingHost host;
-    host.state.ImMax = 99;  // whatever ImMax held, the new window is square
+    host.state.ImMax = 99; // whatever ImMax held, the new window is square
     Form_MouseDown(host, 1, 0, 550, 198);
     QCOMPARE(host.state.ImMax - host.state.ImMin, 2.0);
     Form_MouseDown(host, 2, 0, 550, 198);
@@ -262,10 +319,13 @@ void TestCommands::zoomStopsAtTheLimitsOfDoubles()
     const double width = s.ReMax - s.ReMin;
     // Only the limits of doubles stop it: a window about as narrow as the spacing of doubles
     // where it lies, or as wide as the largest double.
-    const double reach = std::max({std::fabs(s.ReMin), std::fabs(s.ReMax), std::fabs(s.ImMin), std::fabs(s.ImMax)});
+    const double reach =
+        std::max({std::fabs(s.ReMin), std::fabs(s.ReMax), std::fabs(s.ImMin), std::fabs(s.ImMax)});
     QVERIFY2(button == 1 ? width / reach < 1e-12 : reach > 1e300,
-             qPrintable(QStringLiteral("%1 moves, width %2, reach %3").arg(moves).arg(width).arg(reach)));
-    QVERIFY(std::isfinite(s.ReMin) && std::isfinite(s.ReMax) && std::isfinite(s.ImMin) && std::isfinite(s.ImMax));
+             qPrintable(
+                 QStringLiteral("%1 moves, width %2, reach %3").arg(moves).arg(width).arg(reach)));
+    QVERIFY(std::isfinite(s.ReMin) && std::isfinite(s.ReMax) && std::isfinite(s.ImMin) &&
+            std::isfinite(s.ImMax));
     QVERIFY(std::isfinite(width) && width > 0.0);
     QVERIFY(SamplesIncrease(s.ReMin, SampleStep(s.ReMin, s.ReMax)));
     QVERIFY(SamplesIncrease(s.ImMin, SampleStep(s.ReMin, s.ReMax)));

@@ -20,7 +20,7 @@ void TestCreateFractal::feedbackWhileCreating()
     RecordingFeedback feedback;
     CreateFractal(state, feedback);
     std::vector<std::string> expected{"cursor busy", "lamp Create on", "repaint lamp Create"};
-    for (int n = 0; n <= 25; ++n) {  // rows 0, 6, ..., 150
+    for (int n = 0; n <= 25; ++n) { // rows 0, 6, ..., 150
         expected.push_back("text CreateProgress " + std::string(static_cast<std::size_t>(n), '|'));
         expected.push_back("repaint bar CreateProgress");
     }
@@ -43,7 +43,7 @@ public:
     {
         RecordingFeedback::SetBarText(bar, text);
         if (bar != Bar::CreateProgress || !busy) {
-            return;  // the clear at the end
+            return; // the clear at the end
         }
         int stored = 0;
         while (stored <= 150 && m_state.HeightField(0, stored) != kUnset) {
@@ -83,7 +83,7 @@ void TestCreateFractal::rowsStoredInStepWithProgress()
         }
         QVERIFY2(watcher.storedRowsAtUpdate == expected, kernel.name);
         QVERIFY2(watcher.inOrder, kernel.name);
-        const double last = -2.0 + 150 * (4.0 / 151);  // and every row in the end
+        const double last = -2.0 + 150 * (4.0 / 151); // and every row in the end
         QCOMPARE(state.HeightField(150, 150), RoundHalfEven(EscapeValue(last, last, 120, kTrue16)));
     }
 }

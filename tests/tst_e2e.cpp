@@ -1,16 +1,16 @@
-#include <QtTest>
 #include <QImage>
 #include <QProcess>
+#include <QtTest>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "recordinghost.h"
 #include "escapevalue.h"
 #include "navigation.h"
 #include "overviewmap.h"
 #include "panellayout.h"
+#include "recordinghost.h"
 
 // The built program as a user meets it: started under a virtual X server of its own, driven
 // with real pointer clicks (xdotool), and seen only through screenshots of the X server
@@ -38,7 +38,7 @@ class TestEndToEnd : public QObject {
 
 private slots:
     void initTestCase();
-    void init();  // every function meets a freshly started program
+    void init(); // every function meets a freshly started program
     void cleanupTestCase();
     void splashCentredAndMainWindowHidden();
     void splashClickShowsTheMainWindowCentred();
@@ -59,18 +59,22 @@ private:
         int scale = 1;
         QSize screen;
 
-        QPoint WindowOrigin() const  // device pixels
+        QPoint WindowOrigin() const // device pixels
         {
-            return {(screen.width() - panel::kWidth * scale) / 2, (screen.height() - panel::kHeight * scale) / 2};
+            return {(screen.width() - panel::kWidth * scale) / 2,
+                    (screen.height() - panel::kHeight * scale) / 2};
         }
         QPoint At(QPoint logical) const { return WindowOrigin() + logical * scale; }
-        QRect Device(const QRect& logical) const { return {At(logical.topLeft()), logical.size() * scale}; }
+        QRect Device(const QRect& logical) const
+        {
+            return {At(logical.topLeft()), logical.size() * scale};
+        }
     };
 
     static bool StartServer(Session& session, QSize screen, int scale);
     static void StartProgram(Session& session);
     static void StopProgram(Session& session);
-    static void Point(const Session& session, QPoint logical);  // moves the pointer there
+    static void Point(const Session& session, QPoint logical); // moves the pointer there
     static QImage Shot(const Session& session);
     static void Click(const Session& session, QPoint logical, int button = 1);
     // Pixels that differ between two images of one size (QImage's own == also weighs things
@@ -88,7 +92,11 @@ private:
         }
         return count;
     }
-    static QImage Asset(const char* name) { return QImage(QStringLiteral(VELTRANO_ASSETS "/") + name).convertToFormat(QImage::Format_RGB32); }
+    static QImage Asset(const char* name)
+    {
+        return QImage(QStringLiteral(VELTRANO_ASSETS "/") + name)
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     // Disc pixels of a view, from the program's own escape value: logical position -> colour.
     static std::vector<std::pair<QPoint, QRgb>> ExpectedDisc(const ViewState& view);
@@ -110,7 +118,7 @@ private:
     static bool OpenMainWindow(const Session& session);
 
     Session m_plain;
-    ViewState m_view;  // what the program's window should hold
+    ViewState m_view; // what the program's window should hold
 };
 
 bool TestEndToEnd::StartServer(Session& session, QSize screen, int scale)
@@ -160,7 +168,8 @@ void TestEndToEnd::Point(const Session& session, QPoint logical)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), session.display);
     xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {"mousemove", QString::number(at.x()), QString::number(at.y())});
     xdotool.waitForFinished(5000);
 }
 
@@ -172,7 +181,8 @@ QImage TestEndToEnd::Shot(const Session& session)
     import.setProcessEnvironment(environment);
     import.start(QStringLiteral("import"), {"-window", "root", "-depth", "8", "png:-"});
     import.waitForFinished(10000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 void TestEndToEnd::Click(const Session& session, QPoint logical, int button)
@@ -182,8 +192,9 @@ void TestEndToEnd::Click(const Session& session, QPoint logical, int button)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), session.display);
     xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()),
-                                              "click", QString::number(button)});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                   QString::number(button)});
     xdotool.waitForFinished(5000);
 }
 
@@ -194,16 +205,18 @@ std::vector<std::pair<QPoint, QRgb>> TestEndToEnd::ExpectedDisc(const ViewState&
     const double step = (view.ReMax - view.ReMin) / 151;
     for (int k = 1; k <= 149; k += 2) {
         for (int j = 1; j <= 149; j += 2) {
-            heights(k, j) = RoundHalfEven(
-                EscapeValue(view.ReMin + k * step, view.ImMin + j * step, view.Quality, view.LinearMode));
+            heights(k, j) = RoundHalfEven(EscapeValue(view.ReMin + k * step, view.ImMin + j * step,
+                                                      view.Quality, view.LinearMode));
         }
     }
     std::vector<std::pair<QPoint, QRgb>> disc;
     for (int k = 1; k <= 149; k += 2) {
         for (int j = 1; j <= 149; j += 2) {
-            if (const auto pixel = OverviewPixelFor(heights, static_cast<int16_t>(k), static_cast<int16_t>(j))) {
-                const uint32_t c = pixel->colour;  // 0x00BBGGRR
-                disc.emplace_back(QPoint(pixel->x, pixel->y), qRgb(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
+            if (const auto pixel =
+                    OverviewPixelFor(heights, static_cast<int16_t>(k), static_cast<int16_t>(j))) {
+                const uint32_t c = pixel->colour; // 0x00BBGGRR
+                disc.emplace_back(QPoint(pixel->x, pixel->y),
+                                  qRgb(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
             }
         }
     }
@@ -224,7 +237,7 @@ int TestEndToEnd::DiscMismatches(const Session& session, const QImage& shot, con
             }
         }
     }
-    return disc.size() > 3000 ? mismatches : -1;  // the whole disc was worked out
+    return disc.size() > 3000 ? mismatches : -1; // the whole disc was worked out
 }
 
 bool TestEndToEnd::WaitForDisc(const Session& session, const ViewState& view)
@@ -241,8 +254,9 @@ bool TestEndToEnd::WaitForDisc(const Session& session, const ViewState& view)
 int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, const QImage& skin)
 {
     // Drawn over the skin: the 3D view, the map square, the bars, the lamps.
-    QList<QRect> covered{Rect(panel::kView),
-                         {panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide}};
+    QList<QRect> covered{
+        Rect(panel::kView),
+        {panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide}};
     for (const panel::Bar& bar : panel::kBars) {
         covered << Rect(bar.rect);
     }
@@ -254,7 +268,8 @@ int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, con
     for (int y = 0; y < panel::kHeight * s; ++y) {
         for (int x = 0; x < panel::kWidth * s; ++x) {
             const QPoint logical(x / s, y / s);
-            if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(logical); })) {
+            if (std::any_of(covered.begin(), covered.end(),
+                            [&](const QRect& r) { return r.contains(logical); })) {
                 continue;
             }
             if (shot.pixel(session.WindowOrigin() + QPoint(x, y)) != skin.pixel(x, y)) {
@@ -308,7 +323,7 @@ QImage TestEndToEnd::WaitForSplash(const Session& session)
 bool TestEndToEnd::OpenMainWindow(const Session& session)
 {
     WaitForSplash(session);
-    Click(session, QPoint(300, 220));  // the middle of the screen, on the splash
+    Click(session, QPoint(300, 220)); // the middle of the screen, on the splash
     return WaitForSkin(session, Asset(session.scale == 1 ? "skin.png" : "skin@2x.png")) == 0 &&
            WaitForDisc(session, ViewState{});
 }
@@ -329,7 +344,7 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::init()
 {
     StopProgram(m_plain);
-    Point(m_plain, QPoint(-100, -100));  // the pointer rests outside the window
+    Point(m_plain, QPoint(-100, -100)); // the pointer rests outside the window
     StartProgram(m_plain);
     QVERIFY(m_plain.program.waitForStarted(5000));
     m_view = ViewState{};
@@ -351,8 +366,11 @@ void TestEndToEnd::splashCentredAndMainWindowHidden()
     for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < 200; ++x) {
             if (seen.pixel(x, y) != splash.pixel(x, y)) {
-                QFAIL(qPrintable(QStringLiteral("splash pixel %1,%2 is %3, not %4").arg(x).arg(y)
-                                     .arg(seen.pixel(x, y), 8, 16).arg(splash.pixel(x, y), 8, 16)));
+                QFAIL(qPrintable(QStringLiteral("splash pixel %1,%2 is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(seen.pixel(x, y), 8, 16)
+                                     .arg(splash.pixel(x, y), 8, 16)));
             }
         }
     }
@@ -369,7 +387,7 @@ void TestEndToEnd::splashCentredAndMainWindowHidden()
 void TestEndToEnd::splashClickShowsTheMainWindowCentred()
 {
     WaitForSplash(m_plain);
-    Click(m_plain, QPoint(300, 220));  // the middle of the screen, on the splash
+    Click(m_plain, QPoint(300, 220)); // the middle of the screen, on the splash
     QCOMPARE(WaitForSkin(m_plain, Asset("skin.png")), 0);
     // The bars show their markers, the view is not black.
     const QImage shot = Shot(m_plain);
@@ -394,9 +412,9 @@ void TestEndToEnd::qualityModeAndCreateChangeTheField()
 {
     QVERIFY(OpenMainWindow(m_plain));
     Click(m_plain, Middle(panel::kQualityPlus));
-    Click(m_plain, Middle(panel::kCalcMode));  // linear
+    Click(m_plain, Middle(panel::kCalcMode)); // linear
     QTest::qWait(300);
-    QCOMPARE(DiscMismatches(m_plain, Shot(m_plain), m_view), 0);  // nothing new before a create
+    QCOMPARE(DiscMismatches(m_plain, Shot(m_plain), m_view), 0); // nothing new before a create
     Click(m_plain, Middle(panel::kCreate));
     m_view.Quality = 30;
     m_view.LinearMode = kTrue16;
@@ -406,7 +424,7 @@ void TestEndToEnd::qualityModeAndCreateChangeTheField()
 void TestEndToEnd::discClicksZoom()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    RecordingHost arithmetic;  // the program's own navigation, on a copy of the view
+    RecordingHost arithmetic; // the program's own navigation, on a copy of the view
     arithmetic.state = m_view;
     Form_MouseDown(arithmetic, kLeftButton, 0, 540.0f, 190.0f);
     Click(m_plain, {540, 190}, 1);
@@ -426,7 +444,10 @@ void TestEndToEnd::cameraCommandsChangeTheView()
     for (QPoint area : {Middle(panel::kRotateRight), Middle(panel::kUp), Middle(panel::kZoomIn)}) {
         Click(m_plain, area);
         const QImage after = WaitForChange(m_plain, view, before);
-        QVERIFY2(Differences(after, before) != 0, qPrintable(QStringLiteral("no new view after a click at %1,%2").arg(area.x()).arg(area.y())));
+        QVERIFY2(
+            Differences(after, before) != 0,
+            qPrintable(
+                QStringLiteral("no new view after a click at %1,%2").arg(area.x()).arg(area.y())));
         before = after;
     }
 }
@@ -436,7 +457,8 @@ void TestEndToEnd::cameraCommandsChangeTheView()
 void TestEndToEnd::toolTipWithoutAClickFirst()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    const QRect beside(m_plain.At({panel::kWidth, Middle(panel::kQualityPlus).y() - 5}), QSize(200, 60));
+    const QRect beside(m_plain.At({panel::kWidth, Middle(panel::kQualityPlus).y() - 5}),
+                       QSize(200, 60));
     const QImage before = Shot(m_plain).copy(beside);
     Point(m_plain, Middle(panel::kQualityPlus));
     const QImage after = WaitForChange(m_plain, beside, before);
@@ -467,7 +489,7 @@ void TestEndToEnd::scaledScreen()
         scaled.server.waitForFinished(3000);
     });
     QTest::qWait(2000);
-    Click(scaled, {300, 220});  // the splash
+    Click(scaled, {300, 220}); // the splash
     const QImage skin = Asset("skin@2x.png");
     QCOMPARE(skin.size(), QSize(1200, 880));
     QCOMPARE(WaitForSkin(scaled, skin), 0);
@@ -493,13 +515,15 @@ void TestEndToEnd::scaledScreen()
                 const QRgb a = frame.pixel(x, y);
                 lit = lit || a != qRgb(0, 0, 0);
                 ++blocks;
-                uneven += a != frame.pixel(x + 1, y) || a != frame.pixel(x, y + 1) || a != frame.pixel(x + 1, y + 1);
+                uneven += a != frame.pixel(x + 1, y) || a != frame.pixel(x, y + 1) ||
+                          a != frame.pixel(x + 1, y + 1);
             }
         }
         litQuadrants += lit;
     }
     QCOMPARE(litQuadrants, 4);
-    QVERIFY2(uneven > blocks / 50, qPrintable(QStringLiteral("%1 of %2 blocks uneven").arg(uneven).arg(blocks)));
+    QVERIFY2(uneven > blocks / 50,
+             qPrintable(QStringLiteral("%1 of %2 blocks uneven").arg(uneven).arg(blocks)));
 
     // A hot area where it is scaled to: quality up moves the marker one character on.
     const QRect marker = scaled.Device(Rect(panel::kQualityBar.rect));
@@ -510,7 +534,7 @@ void TestEndToEnd::scaledScreen()
 
     // A lamp is crisp at this scale too: every pixel it changes is its fill or its border.
     const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect));
-    Click(scaled, Middle(panel::kCalcMode));  // its lamp lights
+    Click(scaled, Middle(panel::kCalcMode)); // its lamp lights
     const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
     int fill = 0, border = 0, other = 0;
     for (int y = 0; y < lamp.height(); ++y) {
@@ -524,8 +548,11 @@ void TestEndToEnd::scaledScreen()
         }
     }
     QVERIFY2(fill > 80 && border > 40 && other == 0,
-             qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3").arg(fill).arg(border).arg(other)));
-    Click(scaled, Middle(panel::kCalcMode));  // back to logarithmic
+             qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3")
+                            .arg(fill)
+                            .arg(border)
+                            .arg(other)));
+    Click(scaled, Middle(panel::kCalcMode)); // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.
     RecordingHost arithmetic;

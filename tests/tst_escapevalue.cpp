@@ -33,25 +33,33 @@ void TestEscapeValue::heights_data()
     QTest::addColumn<double>("expected");
     QTest::addColumn<double>("tolerance");
 
-    QTest::newRow("0, linear, Q20: bounded, 250") << 0.0 << 0.0 << 20 << int(kLinear) << 250.0 << 1e-9;
-    QTest::newRow("0, linear, Q120: bounded, 250") << 0.0 << 0.0 << 120 << int(kLinear) << 250.0 << 1e-9;
+    QTest::newRow("0, linear, Q20: bounded, 250")
+        << 0.0 << 0.0 << 20 << int(kLinear) << 250.0 << 1e-9;
+    QTest::newRow("0, linear, Q120: bounded, 250")
+        << 0.0 << 0.0 << 120 << int(kLinear) << 250.0 << 1e-9;
     QTest::newRow("0, log: ln 0 clamps to 0") << 0.0 << 0.0 << 20 << int(kLog) << 0.0 << 0.0;
     QTest::newRow("-1, even Q, log: ends at z = 0") << -1.0 << 0.0 << 20 << int(kLog) << 0.0 << 0.0;
     QTest::newRow("-1, even Q, linear: 250") << -1.0 << 0.0 << 40 << int(kLinear) << 250.0 << 1e-9;
-    QTest::newRow("-2-2i, Q20, linear: 4 passes, 74") << -2.0 << -2.0 << 20 << int(kLinear) << 74.0 << 0.0;
-    QTest::newRow("-2-2i, Q20, log: 330.5 clamps to 255") << -2.0 << -2.0 << 20 << int(kLog) << 255.0 << 0.0;
-    QTest::newRow("200, Q40, linear: exactly 35.5") << 200.0 << 0.0 << 40 << int(kLinear) << 35.5 << 0.0;
-    QTest::newRow("200, Q20, log: 241.93") << 200.0 << 0.0 << 20 << int(kLog)
-                                           << 20.0 * std::log(40000.0) + 30.0 << 0.0;
-    QTest::newRow("200, Q120, log: same for every Q") << 200.0 << 0.0 << 120 << int(kLog)
-                                                      << 20.0 * std::log(40000.0) + 30.0 << 0.0;
-    QTest::newRow("0.3, Q40, linear: exactly 112.5") << 0.3 << 0.0 << 40 << int(kLinear) << 112.5 << 0.0;
+    QTest::newRow("-2-2i, Q20, linear: 4 passes, 74")
+        << -2.0 << -2.0 << 20 << int(kLinear) << 74.0 << 0.0;
+    QTest::newRow("-2-2i, Q20, log: 330.5 clamps to 255")
+        << -2.0 << -2.0 << 20 << int(kLog) << 255.0 << 0.0;
+    QTest::newRow("200, Q40, linear: exactly 35.5")
+        << 200.0 << 0.0 << 40 << int(kLinear) << 35.5 << 0.0;
+    QTest::newRow("200, Q20, log: 241.93")
+        << 200.0 << 0.0 << 20 << int(kLog) << 20.0 * std::log(40000.0) + 30.0 << 0.0;
+    QTest::newRow("200, Q120, log: same for every Q")
+        << 200.0 << 0.0 << 120 << int(kLog) << 20.0 * std::log(40000.0) + 30.0 << 0.0;
+    QTest::newRow("0.3, Q40, linear: exactly 112.5")
+        << 0.3 << 0.0 << 40 << int(kLinear) << 112.5 << 0.0;
     QTest::newRow("0.3, Q20, linear: 195") << 0.3 << 0.0 << 20 << int(kLinear) << 195.0 << 0.0;
     QTest::newRow("0.25, Q120, log: 1.64") << 0.25 << 0.0 << 120 << int(kLog) << 1.64 << 5e-3;
     QTest::newRow("any point, Q0, log: no pass, 0") << 0.3 << 0.1 << 0 << int(kLog) << 0.0 << 0.0;
     QTest::newRow("any point, Q-10, log: 0") << 0.3 << 0.1 << -10 << int(kLog) << 0.0 << 0.0;
-    QTest::newRow("any point, Q0, linear: NaN clamps to 0") << 0.3 << 0.1 << 0 << int(kLinear) << 0.0 << 0.0;
-    QTest::newRow("any point, Q-10, linear: 30") << 0.3 << 0.1 << -10 << int(kLinear) << 30.0 << 0.0;
+    QTest::newRow("any point, Q0, linear: NaN clamps to 0")
+        << 0.3 << 0.1 << 0 << int(kLinear) << 0.0 << 0.0;
+    QTest::newRow("any point, Q-10, linear: 30")
+        << 0.3 << 0.1 << -10 << int(kLinear) << 30.0 << 0.0;
     QTest::newRow("any non-zero mode is linear") << 0.3 << 0.0 << 40 << 1 << 112.5 << 0.0;
 }
 
@@ -63,9 +71,12 @@ void TestEscapeValue::heights()
     QFETCH(int, mode);
     QFETCH(double, expected);
     QFETCH(double, tolerance);
-    const double value = EscapeValue(re, im, static_cast<int16_t>(quality), static_cast<int16_t>(mode));
+    const double value =
+        EscapeValue(re, im, static_cast<int16_t>(quality), static_cast<int16_t>(mode));
     QVERIFY2(std::fabs(value - expected) <= tolerance,
-             qPrintable(QStringLiteral("got %1, expected %2").arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+             qPrintable(QStringLiteral("got %1, expected %2")
+                            .arg(value, 0, 'g', 17)
+                            .arg(expected, 0, 'g', 17)));
 }
 
 // The exact IEEE results of the rule as written, worked out independently (no fused
@@ -79,14 +90,17 @@ void TestEscapeValue::exactIteration_data()
     QTest::addColumn<double>("magnitude");
 
     QTest::newRow("0.25 stays bounded") << 0.25 << 0.0 << 120 << 120.0 << 0x1.eff3948ec22c9p-3;
-    QTest::newRow("-0.75+0.1i escapes after 36") << -0.75 << 0.1 << 120 << 36.0 << 0x1.cae1d48f5f3f5p+23;
-    QTest::newRow("-0.1+0.65i escapes after 78") << -0.1 << 0.65 << 120 << 78.0 << 0x1.674ce623afbf2p+24;
-    QTest::newRow("-0.74543+0.11301i, chaotic, bounded") << -0.74543 << 0.11301 << 120 << 120.0
-                                                        << 0x1.16cf02dfee52ep-1;
+    QTest::newRow("-0.75+0.1i escapes after 36")
+        << -0.75 << 0.1 << 120 << 36.0 << 0x1.cae1d48f5f3f5p+23;
+    QTest::newRow("-0.1+0.65i escapes after 78")
+        << -0.1 << 0.65 << 120 << 78.0 << 0x1.674ce623afbf2p+24;
+    QTest::newRow("-0.74543+0.11301i, chaotic, bounded")
+        << -0.74543 << 0.11301 << 120 << 120.0 << 0x1.16cf02dfee52ep-1;
     QTest::newRow("0.3 escapes after 15") << 0.3 << 0.0 << 40 << 15.0 << 0x1.dc05fa7fe552fp+18;
     QTest::newRow("-2-2i: 8, 40, 1832, 3347240") << -2.0 << -2.0 << 20 << 4.0 << 3347240.0;
     QTest::newRow("200: stops at the head of pass 2") << 200.0 << 0.0 << 20 << 1.0 << 40000.0;
-    QTest::newRow("escape in the last pass still counts Q") << 0.3 << 0.0 << 15 << 15.0 << 0x1.dc05fa7fe552fp+18;
+    QTest::newRow("escape in the last pass still counts Q")
+        << 0.3 << 0.0 << 15 << 15.0 << 0x1.dc05fa7fe552fp+18;
 }
 
 void TestEscapeValue::exactIteration()
@@ -154,7 +168,8 @@ void TestEscapeValue::logHeightTableMatchesTheLogarithm()
     // Both sides of every threshold, and special values.
     for (int k = 1; k <= 255; ++k) {
         const double t = LogThreshold(k);
-        for (double m : {t, std::nextafter(t, 0.0), std::nextafter(t, HUGE_VAL), t * 1.001, t * 0.999}) {
+        for (double m :
+             {t, std::nextafter(t, 0.0), std::nextafter(t, HUGE_VAL), t * 1.001, t * 0.999}) {
             QCOMPARE(LogHeight(m), reference(m));
         }
         QCOMPARE(LogHeight(t), k == 255 ? 255 : reference(t));

@@ -84,7 +84,7 @@ void TestField::everyCellIsTheRoundedEscapeValue()
 void TestField::unwrittenEdgeStaysZero()
 {
     ViewState state;
-    state.LinearMode = kTrue16;  // every written cell is at least 30
+    state.LinearMode = kTrue16; // every written cell is at least 30
     Sample(state);
     Sample(state);
     for (int i = 0; i <= 151; ++i) {
@@ -167,7 +167,7 @@ void TestField::kernelsMatchReference()
     QFETCH(double, width);
     std::vector<double> re, im;
     const double step = width / 151;
-    for (int y = 0; y <= 150; y += 3) {  // every third row keeps the test quick
+    for (int y = 0; y <= 150; y += 3) { // every third row keeps the test quick
         for (int x = 0; x <= 150; ++x) {
             re.push_back(reMin + x * step);
             im.push_back(imMin + y * step);
@@ -186,7 +186,8 @@ void TestField::kernelsMatchReference()
     } else {
         qWarning("NOT CHECKED here: the avx2 kernel (this processor lacks AVX2)");
     }
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")) {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq")) {
         runnable << "avx512";
     } else {
         qWarning("NOT CHECKED here: the avx512 kernel (this processor lacks AVX-512 F, VL or DQ)");
@@ -199,7 +200,8 @@ void TestField::kernelsMatchReference()
     AllAtOnce blocks;
     for (int q = 1; q <= 130; ++q) {
         const auto quality = static_cast<int16_t>(q);
-        ScalarKernel().iterate(re.data(), im.data(), size, quality, wantPasses.data(), wantMagnitude.data(), blocks);
+        ScalarKernel().iterate(re.data(), im.data(), size, quality, wantPasses.data(),
+                               wantMagnitude.data(), blocks);
         for (const FieldKernel& kernel : kernels) {
             // Odd counts and offsets exercise partly filled vectors.
             for (std::size_t first : {std::size_t{0}, std::size_t{7}}) {
@@ -210,28 +212,42 @@ void TestField::kernelsMatchReference()
                     const std::size_t at = first + i;
                     if (std::memcmp(&wantPasses[at], &passes[i], sizeof(double)) != 0 ||
                         std::memcmp(&wantMagnitude[at], &magnitude[i], sizeof(double)) != 0) {
-                        QFAIL(qPrintable(QStringLiteral("%1 differs at point %2, Q %3: n %4 vs %5, |z|^2 %6 vs %7")
-                                             .arg(kernel.name).arg(at).arg(q).arg(passes[i]).arg(wantPasses[at])
-                                             .arg(magnitude[i], 0, 'a').arg(wantMagnitude[at], 0, 'a')));
+                        QFAIL(qPrintable(
+                            QStringLiteral(
+                                "%1 differs at point %2, Q %3: n %4 vs %5, |z|^2 %6 vs %7")
+                                .arg(kernel.name)
+                                .arg(at)
+                                .arg(q)
+                                .arg(passes[i])
+                                .arg(wantPasses[at])
+                                .arg(magnitude[i], 0, 'a')
+                                .arg(wantMagnitude[at], 0, 'a')));
                     }
                 }
             }
             // The heights of both rules, from the reference outcomes.
             for (int16_t mode : {kFalse16, kTrue16}) {
-                ScalarKernel().heights(wantPasses.data(), wantMagnitude.data(), size, quality, mode, wantHeights.data());
+                ScalarKernel().heights(wantPasses.data(), wantMagnitude.data(), size, quality, mode,
+                                       wantHeights.data());
                 for (std::size_t first : {std::size_t{0}, std::size_t{5}}) {
                     const std::size_t count = size - first;
                     heights.assign(size + 1, -1);
-                    kernel.heights(wantPasses.data() + first, wantMagnitude.data() + first, count, quality, mode,
-                                   heights.data());
+                    kernel.heights(wantPasses.data() + first, wantMagnitude.data() + first, count,
+                                   quality, mode, heights.data());
                     for (std::size_t i = 0; i < count; ++i) {
                         if (heights[i] != wantHeights[first + i]) {
-                            QFAIL(qPrintable(QStringLiteral("%1 height differs at point %2, Q %3, mode %4: %5 vs %6")
-                                                 .arg(kernel.name).arg(first + i).arg(q).arg(mode)
-                                                 .arg(heights[i]).arg(wantHeights[first + i])));
+                            QFAIL(qPrintable(
+                                QStringLiteral(
+                                    "%1 height differs at point %2, Q %3, mode %4: %5 vs %6")
+                                    .arg(kernel.name)
+                                    .arg(first + i)
+                                    .arg(q)
+                                    .arg(mode)
+                                    .arg(heights[i])
+                                    .arg(wantHeights[first + i])));
                         }
                     }
-                    QCOMPARE(heights[count], -1);  // nothing written past the end
+                    QCOMPARE(heights[count], -1); // nothing written past the end
                 }
             }
         }
@@ -265,14 +281,21 @@ void TestField::kernelHeightsAtEdges()
     std::vector<int32_t> want(size), got(size);
     for (const FieldKernel& kernel : SupportedKernels()) {
         for (int16_t mode : {kFalse16, kTrue16}) {
-            for (int16_t quality : {int16_t{1}, int16_t{16}, int16_t{20}, int16_t{44}, int16_t{120}, int16_t{-3}}) {
-                ScalarKernel().heights(passes.data(), magnitude.data(), size, quality, mode, want.data());
+            for (int16_t quality :
+                 {int16_t{1}, int16_t{16}, int16_t{20}, int16_t{44}, int16_t{120}, int16_t{-3}}) {
+                ScalarKernel().heights(passes.data(), magnitude.data(), size, quality, mode,
+                                       want.data());
                 kernel.heights(passes.data(), magnitude.data(), size, quality, mode, got.data());
                 for (std::size_t i = 0; i < size; ++i) {
                     if (got[i] != want[i]) {
                         QFAIL(qPrintable(QStringLiteral("%1: n %2, m %3, Q %4, mode %5: %6 vs %7")
-                                             .arg(kernel.name).arg(passes[i]).arg(magnitude[i], 0, 'a')
-                                             .arg(quality).arg(mode).arg(got[i]).arg(want[i])));
+                                             .arg(kernel.name)
+                                             .arg(passes[i])
+                                             .arg(magnitude[i], 0, 'a')
+                                             .arg(quality)
+                                             .arg(mode)
+                                             .arg(got[i])
+                                             .arg(want[i])));
                     }
                     QVERIFY(got[i] >= 0 && got[i] <= 255);
                 }
@@ -372,7 +395,7 @@ void TestField::rowsStoredBlockByBlock()
         for (int n = 1; n <= 25; ++n) {
             expected.push_back(6 * n);
         }
-        expected.push_back(151);  // the last block holds row 150 alone
+        expected.push_back(151); // the last block holds row 150 alone
         QVERIFY2(told == expected, kernel.name);
         QVERIFY2(inOrder, kernel.name);
     }

@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "frame.h"
 #include "recordingfeedback.h"
 #include "recordingsurface.h"
-#include "frame.h"
 
 // A frame: the eye on its orbit, the exact call sequence, missing lists, and the error path.
 class TestFrame : public QObject {
@@ -59,21 +59,29 @@ void TestFrame::eye()
 void TestFrame::callSequence()
 {
     ViewState state;
-    state.ViewHeight = -35;  // below the ground plane: drawn the same way
+    state.ViewHeight = -35; // below the ground plane: drawn the same way
     RecordingSurface gl;
     gl.gridExists = true;
     gl.surfaceExists = true;
     RecordingFeedback feedback;
     GL_Render(gl, state, feedback, [](const std::string&) { QFAIL("no error expected"); });
-    const std::vector<SurfaceCall> expected{
-        {"Constant", {4}}, {"glClear", {4000}}, {"Constant", {74}}, {"glClear", {74000}},
-        {"glLoadIdentity", {}}, {"gluPerspective", {70, 1, 1, 1200}},
-        {"gluLookAt", {200, 0, -35, 1, 1, 1, 0, 0, 1}},
-        {"glIsList", {2}}, {"glCallList", {2}}, {"glIsList", {1}}, {"glCallList", {1}},
-        {"FlushDrawing", {}}, {"ShowFrame", {}}};
+    const std::vector<SurfaceCall> expected{{"Constant", {4}},
+                                            {"glClear", {4000}},
+                                            {"Constant", {74}},
+                                            {"glClear", {74000}},
+                                            {"glLoadIdentity", {}},
+                                            {"gluPerspective", {70, 1, 1, 1200}},
+                                            {"gluLookAt", {200, 0, -35, 1, 1, 1, 0, 0, 1}},
+                                            {"glIsList", {2}},
+                                            {"glCallList", {2}},
+                                            {"glIsList", {1}},
+                                            {"glCallList", {1}},
+                                            {"FlushDrawing", {}},
+                                            {"ShowFrame", {}}};
     QCOMPARE(gl.calls, expected);
-    const std::vector<std::string> steps{"cursor busy", "lamp Render on", "repaint lamp Render",
-                                         "cursor default", "lamp Render off", "repaint lamp Render"};
+    const std::vector<std::string> steps{"cursor busy",         "lamp Render on",
+                                         "repaint lamp Render", "cursor default",
+                                         "lamp Render off",     "repaint lamp Render"};
     QCOMPARE(feedback.steps, steps);
 }
 
@@ -81,7 +89,7 @@ void TestFrame::missingListsAreSkipped()
 {
     ViewState state;
     RecordingSurface gl;
-    gl.gridExists = true;  // only the grid
+    gl.gridExists = true; // only the grid
     RecordingFeedback feedback;
     GL_Render(gl, state, feedback, [](const std::string&) { QFAIL("no error expected"); });
     const auto calls = gl.Named("glCallList");
@@ -133,7 +141,8 @@ void TestFrame::failureBeforeArmingPassesToCaller()
     } feedback;
     ViewState state;
     RecordingSurface gl;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, GL_Render(gl, state, feedback, [](const std::string&) {}));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             GL_Render(gl, state, feedback, [](const std::string&) {}));
     QVERIFY(gl.calls.empty());
 }
 
@@ -143,13 +152,17 @@ void TestFrame::faultOtherThanTheSurfacePassesOn()
 {
     class FaultySurface : public RecordingSurface {
     public:
-        void gluPerspective(double, double, double, double) override { throw std::logic_error("a fault"); }
+        void gluPerspective(double, double, double, double) override
+        {
+            throw std::logic_error("a fault");
+        }
     } gl;
     ViewState state;
     RecordingFeedback feedback;
     bool reported = false;
-    QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                             GL_Render(gl, state, feedback, [&](const std::string&) { reported = true; }));
+    QVERIFY_THROWS_EXCEPTION(
+        std::logic_error,
+        GL_Render(gl, state, feedback, [&](const std::string&) { reported = true; }));
     QVERIFY(!reported);
 }
 

@@ -1,22 +1,22 @@
-#include <QtTest>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <QtTest>
 
 #include <memory>
 
 #include "field.h"
-#include "recordingfeedback.h"
-#include "recordingsurface.h"
 #include "frame.h"
 #include "glsurface.h"
+#include "recordingfeedback.h"
+#include "recordingsurface.h"
 #include "setup.h"
 #include "terrain.h"
 
 // The OpenGL surface itself, on an X server: the terrain handed to OpenGL as triangles shows
 // exactly the pixels of real triangle fans, and a failure between glBegin and glEnd leaves
 // the error checks working.
-constexpr int32_t kInvalidEnum = 1280;  // GL_INVALID_ENUM
+constexpr int32_t kInvalidEnum = 1280; // GL_INVALID_ENUM
 
 class TestGlSurface : public QObject {
     Q_OBJECT
@@ -52,13 +52,16 @@ QImage TestGlSurface::Draw(GlSurface::FanForm form, ViewState& state)
     CompileSurface(*m_surface, state, feedback, [](int16_t, int16_t) {});
     m_surface->SetFanForm(GlSurface::FanForm::Triangles);
     GL_Render(*m_surface, state, feedback, [](const std::string& text) { QFAIL(text.c_str()); });
-    return m_surface->screen()->grabWindow(m_surface->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return m_surface->screen()
+        ->grabWindow(m_surface->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 void TestGlSurface::trianglesDrawThePixelsOfFans_data()
 {
     QTest::addColumn<bool>("elevated");
-    QTest::addColumn<bool>("hills");  // a zoomed window with much relief, or the default one
+    QTest::addColumn<bool>("hills"); // a zoomed window with much relief, or the default one
     QTest::addColumn<double>("angle");
     QTest::addColumn<double>("height");
     QTest::addColumn<double>("distance");
@@ -108,7 +111,7 @@ void TestGlSurface::trianglesDrawThePixelsOfFans()
 
 void TestGlSurface::failureInsidePrimitiveKeepsErrorsVisible()
 {
-    m_surface->BeginSetup();  // the context is current
+    m_surface->BeginSetup(); // the context is current
     m_surface->glBegin(m_surface->Constant(SurfaceConstant::Lines));
     // Without its native window the context cannot be made current: glEnd fails.
     QOpenGLContext::currentContext()->doneCurrent();
@@ -121,7 +124,7 @@ void TestGlSurface::failureInsidePrimitiveKeepsErrorsVisible()
         m_surface->FlushDrawing();
         QFAIL("the failure was not seen");
     } catch (const SurfaceError& error) {
-        QCOMPARE(error.Code(), kInvalidEnum);  // what the frame's error path tells
+        QCOMPARE(error.Code(), kInvalidEnum); // what the frame's error path tells
     }
 }
 

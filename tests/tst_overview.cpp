@@ -2,9 +2,9 @@
 #include <map>
 
 #include "createfractal.h"
+#include "overviewmap.h"
 #include "recordingfeedback.h"
 #include "recordingsurface.h"
-#include "overviewmap.h"
 #include "terrain.h"
 
 // The overview map: which grid points are plotted, where, and in which colour.
@@ -61,7 +61,7 @@ void TestOverview::pixelOfGridPoint()
         return;
     }
     QCOMPARE(log.pixels.size(), std::size_t(1));
-    QCOMPARE(log.pixels[0], (OverviewPixel{x, y, 200u * 65536u}));  // 0x00BBGGRR: blue 200
+    QCOMPARE(log.pixels[0], (OverviewPixel{x, y, 200u * 65536u})); // 0x00BBGGRR: blue 200
 }
 
 void TestOverview::wholeMap()
@@ -71,7 +71,8 @@ void TestOverview::wholeMap()
     CreateFractal(state, feedback);
     RecordingSurface gl;
     PixelLog log;
-    CompileSurface(gl, state, feedback, [&](int16_t k, int16_t j) { PlotOverviewPoint(state, log, k, j); });
+    CompileSurface(gl, state, feedback,
+                   [&](int16_t k, int16_t j) { PlotOverviewPoint(state, log, k, j); });
     QCOMPARE(log.pixels.size(), std::size_t(3205));
     const double step = 4.0 / 151;
     int previousX = 0, previousY = 0;
@@ -81,7 +82,8 @@ void TestOverview::wholeMap()
         const int j = 2 * (pixel.y - 160) + 1;
         const int height = RoundHalfEven(EscapeValue(-2 + k * step, -2 + j * step, 20, 0));
         QCOMPARE(pixel.colour, static_cast<uint32_t>(height) << 16);
-        QVERIFY(pixel.x > previousX || (pixel.x == previousX && pixel.y > previousY));  // column by column
+        QVERIFY(pixel.x > previousX ||
+                (pixel.x == previousX && pixel.y > previousY)); // column by column
         previousX = pixel.x;
         previousY = pixel.y;
     }
@@ -89,7 +91,8 @@ void TestOverview::wholeMap()
     state.HeightField(76, 76) = 99;
     PixelLog again;
     RecordingSurface gl2;
-    CompileSurface(gl2, state, feedback, [&](int16_t k, int16_t j) { PlotOverviewPoint(state, again, k, j); });
+    CompileSurface(gl2, state, feedback,
+                   [&](int16_t k, int16_t j) { PlotOverviewPoint(state, again, k, j); });
     QVERIFY(again.pixels == log.pixels);
 }
 

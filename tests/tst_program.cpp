@@ -1,7 +1,7 @@
-#include <QtTest>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QtTest>
 
 // The built program as a user starts it, driven with real X input (xdotool): the splash, the
 // main window, the exit dot, and a display without OpenGL.
@@ -16,8 +16,8 @@ private slots:
 private:
     static void Click(QPoint at)
     {
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
+                                                      QString::number(at.y()), "click", "1"});
     }
     QPoint m_centre;
 };
@@ -37,10 +37,10 @@ void TestProgram::exitDotEndsWithCodeZero()
     QVERIFY(program.waitForStarted());
     QTest::qWait(1500);
     QCOMPARE(program.state(), QProcess::Running);
-    Click(m_centre);  // on the splash: it closes at once and the main window appears
+    Click(m_centre); // on the splash: it closes at once and the main window appears
     QTest::qWait(2500);
     const QPoint topLeft = m_centre - QPoint(300, 220);
-    Click(topLeft + QPoint(10, 10));  // the exit dot
+    Click(topLeft + QPoint(10, 10)); // the exit dot
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -55,7 +55,7 @@ void TestProgram::withoutOpenGLSaysSoAndFails()
     program.start(QStringLiteral(VELTRANO_BINARY), {});
     QVERIFY(program.waitForStarted());
     QTest::qWait(1500);
-    QCOMPARE(program.state(), QProcess::Running);  // the message box waits for the user
+    QCOMPARE(program.state(), QProcess::Running); // the message box waits for the user
     QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
     if (!program.waitForFinished(3000)) {
         Click(m_centre);

@@ -23,7 +23,10 @@ struct Cycle {
     SetupCycle Steps()
     {
         auto note = [this](const char* what) {
-            return [this, what] { log.push_back(what + std::string(" after call ") + std::to_string(gl->calls.size())); };
+            return [this, what] {
+                log.push_back(what + std::string(" after call ") +
+                              std::to_string(gl->calls.size()));
+            };
         };
         return {note("repaint"), note("field"), note("surface"), note("frame")};
     }
@@ -51,17 +54,18 @@ void TestSetup::stepsInOrder()
     Cycle cycle{{}, &gl};
     GL_SetupRC(gl, cycle.Steps());
     const auto ops = Ops(gl.calls);
-    std::vector<std::string> head{"BeginSetup", "Constant 164", "glEnable", "Constant 183", "glEnable",
-                                  "Constant 133", "SetStateValue", "Constant 305", "Constant 132",
-                                  "SetStatePair", "Constant 207", "glNewList", "Constant 56", "glBegin", "SetColor"};
+    std::vector<std::string> head{"BeginSetup",   "Constant 164", "glEnable",      "Constant 183",
+                                  "glEnable",     "Constant 133", "SetStateValue", "Constant 305",
+                                  "Constant 132", "SetStatePair", "Constant 207",  "glNewList",
+                                  "Constant 56",  "glBegin",      "SetColor"};
     QCOMPARE(std::vector<std::string>(ops.begin(), ops.begin() + 15), head);
-    std::vector<std::string> tail{"glEnd", "glEndList", "FlushDrawing", "SetColor", "Constant 4",
-                                  "glClear", "ShowFrame", "FlushDrawing"};
+    std::vector<std::string> tail{"glEnd",      "glEndList", "FlushDrawing", "SetColor",
+                                  "Constant 4", "glClear",   "ShowFrame",    "FlushDrawing"};
     QCOMPARE(std::vector<std::string>(ops.end() - 8, ops.end()), tail);
     QCOMPARE(gl.calls[2], (SurfaceCall{"glEnable", {164000}}));
     QCOMPARE(gl.calls[9], (SurfaceCall{"SetStatePair", {305000, 132000}}));
     QCOMPARE(gl.calls[gl.calls.size() - 5], (SurfaceCall{"SetColor", {0, 0, 0, 0}}));
-    QCOMPARE(gl.calls[gl.calls.size() - 3], (SurfaceCall{"glClear", {4000}}));  // colour buffer only
+    QCOMPARE(gl.calls[gl.calls.size() - 3], (SurfaceCall{"glClear", {4000}})); // colour buffer only
     // The window repaints after the grid is flushed; the first cycle runs after the black view.
     const std::size_t total = gl.calls.size();
     const std::vector<std::string> expected{"repaint after call " + std::to_string(total - 5),
@@ -117,7 +121,7 @@ void TestSetup::failedStepsAreDropped()
     GL_SetupRC(gl, cycle.Steps());
     QCOMPARE(gl.Named("glVertex3f").size(), std::size_t(vertices));
     QCOMPARE(gl.Named("glEndList").size(), std::size_t(vertices == 44 ? 1 : 0));
-    QCOMPARE(cycle.log.size(), std::size_t(4));  // the first cycle still runs
+    QCOMPARE(cycle.log.size(), std::size_t(4)); // the first cycle still runs
     QVERIFY(gl.Named("glClear").size() == 1);
 }
 

@@ -1,8 +1,8 @@
-#include <QtTest>
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
+#include <QtTest>
 
 #include <cmath>
 #include <fstream>
@@ -36,7 +36,10 @@ private:
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr int kCommands = 600;
     static constexpr bool kFullZoomRuns = false;
-    static double MemoryMiB() { return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0); }
+    static double MemoryMiB()
+    {
+        return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+    }
     static constexpr const char* kMemory = "heap in use";
 #else
     static constexpr int kCommands = 5000;
@@ -58,7 +61,8 @@ private:
 void TestSoak::longSession()
 {
     if (kCommands != 5000) {
-        qInfo("under the sanitizers: a session of %d commands instead of 5,000, zoom runs started near their limits",
+        qInfo("under the sanitizers: a session of %d commands instead of 5,000, zoom runs started "
+              "near their limits",
               kCommands);
     }
     fVeltrano window(nullptr);
@@ -67,9 +71,9 @@ void TestSoak::longSession()
     QTRY_VERIFY(window.State().HeightField(0, 0) == 255);
 
     std::vector<QAbstractButton*> commands;
-    for (const char* name : {"lblCalcMode", "lblCodeAltitude", "lblQualityPlus", "lblQualityMinus", "lblZoomIn",
-                             "lblZoomOut", "lblDown", "lblUp", "lblRotateRight", "lblRotateLeft", "lblCreate",
-                             "lblRender"}) {
+    for (const char* name : {"lblCalcMode", "lblCodeAltitude", "lblQualityPlus", "lblQualityMinus",
+                             "lblZoomIn", "lblZoomOut", "lblDown", "lblUp", "lblRotateRight",
+                             "lblRotateLeft", "lblCreate", "lblRender"}) {
         commands.push_back(window.findChild<QAbstractButton*>(name));
         QVERIFY(commands.back());
     }
@@ -102,8 +106,8 @@ void TestSoak::longSession()
     closer.start();
     int failures = 0;
     auto failingFrame = [&] {
-        GlSurface::Of(window.windowHandle())->InjectFailure(1280);  // GL_INVALID_ENUM
-        QTest::mouseClick(commands[8], Qt::LeftButton);  // turn right
+        GlSurface::Of(window.windowHandle())->InjectFailure(1280); // GL_INVALID_ENUM
+        QTest::mouseClick(commands[8], Qt::LeftButton);            // turn right
         ++failures;
     };
 
@@ -128,7 +132,7 @@ void TestSoak::longSession()
         return false;
     };
 
-    for (QAbstractButton* command : commands) {  // every command at least once
+    for (QAbstractButton* command : commands) { // every command at least once
         QTest::mouseClick(command, Qt::LeftButton);
         count();
     }
@@ -141,7 +145,7 @@ void TestSoak::longSession()
             nextFailure += kCommands / 10;
         } else if (!zoomedIn && done >= kCommands * 3 / 10) {
             zoomedIn = true;
-            if (!kFullZoomRuns) {  // start close to the limit: a window about 1e-13 wide
+            if (!kFullZoomRuns) { // start close to the limit: a window about 1e-13 wide
                 ViewState& s = window.State();
                 s.ReMin = -0.75;
                 s.ImMin = 0.1;
@@ -151,32 +155,35 @@ void TestSoak::longSession()
             QVERIFY2(zoomToTheLimit(Qt::LeftButton, {541, 203}, 200), "zooming in never stopped");
         } else if (!zoomedOut && done >= kCommands * 5 / 10) {
             zoomedOut = true;
-            if (!kFullZoomRuns) {  // start close to the limit: a window about 1e305 wide
+            if (!kFullZoomRuns) { // start close to the limit: a window about 1e305 wide
                 ViewState& s = window.State();
                 s.ReMin = s.ImMin = -0.5e305;
                 s.ReMax = s.ImMax = 0.5e305;
             }
-            QVERIFY2(zoomToTheLimit(Qt::RightButton, {560, 190}, 1200), "zooming out never stopped");
+            QVERIFY2(zoomToTheLimit(Qt::RightButton, {560, 190}, 1200),
+                     "zooming out never stopped");
             QVERIFY(std::isfinite(window.State().ReMin) && std::isfinite(window.State().ReMax));
-            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(kDiscCentreX, kDiscCentreY));  // and back in
+            QTest::mouseClick(&window, Qt::LeftButton, {},
+                              QPoint(kDiscCentreX, kDiscCentreY)); // and back in
             count();
         } else {
             const auto pick = std::uniform_int_distribution<int>(0, 14)(random);
             if (pick < static_cast<int>(commands.size())) {
                 QTest::mouseClick(commands[static_cast<std::size_t>(pick)], Qt::LeftButton);
             } else {
-                QTest::mouseClick(&window, pick == 14 ? Qt::RightButton : Qt::LeftButton, {}, discPoint());
+                QTest::mouseClick(&window, pick == 14 ? Qt::RightButton : Qt::LeftButton, {},
+                                  discPoint());
             }
             count();
             if (pick >= 10) {
-                checkHeights();  // after a new field
+                checkHeights(); // after a new field
             }
         }
     }
     const double atEnd = MemoryMiB();
     closer.stop();
     QCOMPARE(outOfRange, 0);
-    QCOMPARE(boxes, failures);  // each failing frame told the user once
+    QCOMPARE(boxes, failures); // each failing frame told the user once
     QVERIFY(failures >= 10 && zoomedIn && zoomedOut);
 
     // Still answering: queued events run, and a command draws a frame with its new camera.
@@ -190,9 +197,11 @@ void TestSoak::longSession()
     QCOMPARE(window.State().EyeX, 196.0);
     QCOMPARE(window.State().EyeY, 34.0);
 
-    qInfo("%s: %.1f MiB after %d commands, %.1f MiB after %d (%+.1f %%)", kMemory, memoryAfterWarmUp, warmUp, atEnd,
-          done, 100.0 * (atEnd - memoryAfterWarmUp) / memoryAfterWarmUp);
-    QVERIFY2(std::fabs(atEnd - memoryAfterWarmUp) <= 0.05 * memoryAfterWarmUp, "memory drifted by more than 5 %");
+    qInfo("%s: %.1f MiB after %d commands, %.1f MiB after %d (%+.1f %%)", kMemory,
+          memoryAfterWarmUp, warmUp, atEnd, done,
+          100.0 * (atEnd - memoryAfterWarmUp) / memoryAfterWarmUp);
+    QVERIFY2(std::fabs(atEnd - memoryAfterWarmUp) <= 0.05 * memoryAfterWarmUp,
+             "memory drifted by more than 5 %");
 }
 
 QTEST_MAIN(TestSoak)

@@ -17,9 +17,12 @@ void TestStatusFeedback::texts_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("progress");
     QTest::addColumn<QString>("marker");
-    QTest::newRow("0") << 0 << "" << "|";
-    QTest::newRow("5") << 5 << "|||||" << "     |";
-    QTest::newRow("10") << 10 << "||||||||||" << "          |";
+    QTest::newRow("0") << 0 << ""
+                       << "|";
+    QTest::newRow("5") << 5 << "|||||"
+                       << "     |";
+    QTest::newRow("10") << 10 << "||||||||||"
+                        << "          |";
     QTest::newRow("25") << 25 << QString(25, '|') << QString(25, ' ') + "|";
 }
 
@@ -38,16 +41,23 @@ void TestStatusFeedback::stepOrder()
     feedback.BeginBusy(Lamp::Create);
     feedback.ShowProgress(Bar::CreateProgress, 0);
     feedback.EndBusy(Lamp::Create);
-    feedback.EndBusy(Lamp::Create);  // on a lamp already out: the same steps again
+    feedback.EndBusy(Lamp::Create); // on a lamp already out: the same steps again
     feedback.ClearProgress(Bar::CreateProgress);
-    feedback.MarkerText(Bar::Zoom, 2);  // no immediate repaint
-    const std::vector<std::string> expected{
-        "cursor busy", "lamp Create on", "repaint lamp Create",
-        "text CreateProgress ", "repaint bar CreateProgress",
-        "cursor default", "lamp Create off", "repaint lamp Create",
-        "cursor default", "lamp Create off", "repaint lamp Create",
-        "text CreateProgress ", "repaint bar CreateProgress",
-        "text Zoom   |"};
+    feedback.MarkerText(Bar::Zoom, 2); // no immediate repaint
+    const std::vector<std::string> expected{"cursor busy",
+                                            "lamp Create on",
+                                            "repaint lamp Create",
+                                            "text CreateProgress ",
+                                            "repaint bar CreateProgress",
+                                            "cursor default",
+                                            "lamp Create off",
+                                            "repaint lamp Create",
+                                            "cursor default",
+                                            "lamp Create off",
+                                            "repaint lamp Create",
+                                            "text CreateProgress ",
+                                            "repaint bar CreateProgress",
+                                            "text Zoom   |"};
     QCOMPARE(feedback.steps, expected);
 }
 

@@ -25,7 +25,7 @@ private slots:
 
 namespace {
 
-constexpr int kFanCalls = 1 + 1 + 12 + 1;  // constant read, glBegin, 6 x (colour, vertex), glEnd
+constexpr int kFanCalls = 1 + 1 + 12 + 1; // constant read, glBegin, 6 x (colour, vertex), glEnd
 
 // The calls of the fans, without the two list operations around them.
 std::vector<SurfaceCall> FanCalls(const RecordingSurface& gl)
@@ -144,14 +144,19 @@ void TestTerrain::fanVertices()
     const auto* calls = &fans[static_cast<std::size_t>(fan) * kFanCalls];
     const int X = 4 * k - 300;
     const int Y = 4 * j - 300;
-    const int samples[6][2] = {{k, j}, {k - 1, j - 1}, {k - 1, j + 1}, {k + 1, j + 1}, {k + 1, j - 1}, {k - 1, j - 1}};
+    const int samples[6][2] = {{k, j},         {k - 1, j - 1}, {k - 1, j + 1},
+                               {k + 1, j + 1}, {k + 1, j - 1}, {k - 1, j - 1}};
     const int offsets[6][2] = {{0, 0}, {-4, -4}, {-4, 4}, {4, 4}, {4, -4}, {-4, -4}};
     for (int v = 0; v < 6; ++v) {
         const int h = state.HeightField(samples[v][0], samples[v][1]);
         const PaletteRow colour = PaletteEntry(h);
-        QCOMPARE(calls[2 + 2 * v], (SurfaceCall{"SetColor", {double(colour.red), double(colour.green), double(colour.blue), 1}}));
+        QCOMPARE(calls[2 + 2 * v],
+                 (SurfaceCall{"SetColor",
+                              {double(colour.red), double(colour.green), double(colour.blue), 1}}));
         const double z = elevated ? h / 5 + 1 : 1.0;
-        QCOMPARE(calls[3 + 2 * v], (SurfaceCall{"glVertex3f", {double(X + offsets[v][0]), double(Y + offsets[v][1]), z}}));
+        QCOMPARE(
+            calls[3 + 2 * v],
+            (SurfaceCall{"glVertex3f", {double(X + offsets[v][0]), double(Y + offsets[v][1]), z}}));
     }
 }
 
@@ -172,14 +177,16 @@ void TestTerrain::onlyFanSamplesReachTheList()
         QCOMPARE(vertex.args[2], 21.0);
         QVERIFY(vertex.args[0] >= -300 && vertex.args[0] <= 300);
     }
-    for (auto [x, y] : {std::pair{2, 3}, std::pair{3, 2}, std::pair{151, 151}, std::pair{151, 0}, std::pair{10, 151}}) {
+    for (auto [x, y] : {std::pair{2, 3}, std::pair{3, 2}, std::pair{151, 151}, std::pair{151, 0},
+                        std::pair{10, 151}}) {
         state.HeightField(x, y) = 255;
     }
     RecordingSurface after;
     Compile(after, state, feedback);
     QVERIFY(after.calls == before.calls);
     // Elevation steps: 0..4 -> 1, 5..9 -> 2, 254 -> 51, 255 -> 52.
-    for (auto [h, z] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{5, 2}, std::pair{9, 2}, std::pair{254, 51}, std::pair{255, 52}}) {
+    for (auto [h, z] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{5, 2}, std::pair{9, 2},
+                        std::pair{254, 51}, std::pair{255, 52}}) {
         state.HeightField(1, 1) = h;
         RecordingSurface one;
         Compile(one, state, feedback);
@@ -196,13 +203,13 @@ void TestTerrain::feedbackAndPlotting()
     Compile(gl, state, feedback, &plotted);
 
     std::vector<std::string> expected{"cursor busy", "lamp Render on", "repaint lamp Render"};
-    for (int n = 0; n <= 24; ++n) {  // k = 1, 7, ..., 145
+    for (int n = 0; n <= 24; ++n) { // k = 1, 7, ..., 145
         expected.push_back("text RenderProgress " + std::string(static_cast<std::size_t>(n), '|'));
         expected.push_back("repaint bar RenderProgress");
     }
     // Emptied, then the lamp goes out before the pointer returns.
-    for (const char* step : {"text RenderProgress ", "repaint bar RenderProgress", "lamp Render off",
-                             "repaint lamp Render", "cursor default"}) {
+    for (const char* step : {"text RenderProgress ", "repaint bar RenderProgress",
+                             "lamp Render off", "repaint lamp Render", "cursor default"}) {
         expected.push_back(step);
     }
     QCOMPARE(feedback.steps, expected);
@@ -233,7 +240,7 @@ void TestTerrain::failedStepsAreDropped()
 
     // One failure only: a read of the fan constant drops just that fan's glBegin.
     RecordingSurface once;
-    once.failAt = 3;  // the first fan's constant read
+    once.failAt = 3; // the first fan's constant read
     Compile(once, state, feedback);
     QCOMPARE(once.Named("glBegin").size(), std::size_t(5624));
     QCOMPARE(once.Named("glEnd").size(), std::size_t(5625));
@@ -247,7 +254,8 @@ void TestTerrain::faultOtherThanTheSurfacePassesOn()
     const ViewState state = PatternedState();
     RecordingFeedback feedback;
     RecordingSurface gl;
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, CompileSurface(gl, state, feedback, [](int16_t, int16_t) {
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             CompileSurface(gl, state, feedback, [](int16_t, int16_t) {
                                  throw std::logic_error("a fault in the plotting");
                              }));
 }
@@ -259,8 +267,8 @@ void TestTerrain::deletedListWhenOpeningFails()
     RecordingSurface gl;
     gl.failOp = "glNewList";
     Compile(gl, state, feedback);
-    QVERIFY(!gl.surfaceExists);  // deleted, and not opened again
-    QCOMPARE(gl.Named("glBegin").size(), std::size_t(5625));  // the loop still runs
+    QVERIFY(!gl.surfaceExists);                              // deleted, and not opened again
+    QCOMPARE(gl.Named("glBegin").size(), std::size_t(5625)); // the loop still runs
     QCOMPARE(feedback.steps.back(), std::string("cursor default"));
 }
 
@@ -273,8 +281,8 @@ void TestTerrain::heightsOutsideRangeKeepToThePalette()
     RecordingFeedback feedback;
     Compile(gl, state, feedback);
     const auto fans = FanCalls(gl);
-    QCOMPARE(fans[2], (SurfaceCall{"SetColor", {255, 128, 0, 1}}));  // centre (1, 1)
-    QCOMPARE(fans[4], (SurfaceCall{"SetColor", {0, 20, 255, 1}}));   // corner (0, 0)
+    QCOMPARE(fans[2], (SurfaceCall{"SetColor", {255, 128, 0, 1}})); // centre (1, 1)
+    QCOMPARE(fans[4], (SurfaceCall{"SetColor", {0, 20, 255, 1}}));  // corner (0, 0)
 }
 
 QTEST_GUILESS_MAIN(TestTerrain)

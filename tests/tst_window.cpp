@@ -1,10 +1,10 @@
-#include <QtTest>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QtTest>
 
 #include "commands.h"
 #include "createfractal.h"
@@ -18,7 +18,7 @@
 
 // The real main window under X: its controls, its start state, the feedback on screen, the
 // 3D view's pixels, the overview map, and real clicks on the hot areas and the disc.
-constexpr int32_t kInvalidEnum = 1280;  // GL_INVALID_ENUM
+constexpr int32_t kInvalidEnum = 1280; // GL_INVALID_ENUM
 
 QRect QtRect(const panel::Rect& r)
 {
@@ -54,12 +54,21 @@ private slots:
     void accessibleLampsAndBars();
 
 private:
-    QAbstractButton* Hot(const char* name) const { return m_window->findChild<QAbstractButton*>(name); }
+    QAbstractButton* Hot(const char* name) const
+    {
+        return m_window->findChild<QAbstractButton*>(name);
+    }
     QLabel* Label(const char* name) const { return m_window->findChild<QLabel*>(name); }
     QWidget* LampNamed(const char* name) const { return m_window->findChild<LampWidget*>(name); }
     GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
-    QImage Frame() { return Screen().copy(QtRect(panel::kView)); }  // the 3D view as shown
-    QImage Screen() { return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Frame() { return Screen().copy(QtRect(panel::kView)); } // the 3D view as shown
+    QImage Screen()
+    {
+        return m_window->screen()
+            ->grabWindow(m_window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
     fVeltrano* m_window = nullptr;
 };
 
@@ -85,25 +94,37 @@ void TestWindow::controls_data()
     QTest::addColumn<QString>("toolTip");
     QTest::newRow("GL") << "GL" << QRect(100, 20, 400, 400) << "";
     QTest::newRow("lblExit") << "lblExit" << QRect(1, 0, 17, 19) << "";
-    QTest::newRow("lblCalcMode") << "lblCalcMode" << QRect(549, 291, 39, 37) << "Toggles calculation mode (linear or logarithmic)";
-    QTest::newRow("lblCodeAltitude") << "lblCodeAltitude" << QRect(512, 250, 39, 37) << "Toggles value mapping (flat or elevated)";
-    QTest::newRow("lblQualityPlus") << "lblQualityPlus" << QRect(576, 342, 12, 26) << "Increases fractal recursion depth";
-    QTest::newRow("lblQualityMinus") << "lblQualityMinus" << QRect(513, 341, 12, 26) << "Decreases fractal recursion depth";
+    QTest::newRow("lblCalcMode") << "lblCalcMode" << QRect(549, 291, 39, 37)
+                                 << "Toggles calculation mode (linear or logarithmic)";
+    QTest::newRow("lblCodeAltitude") << "lblCodeAltitude" << QRect(512, 250, 39, 37)
+                                     << "Toggles value mapping (flat or elevated)";
+    QTest::newRow("lblQualityPlus")
+        << "lblQualityPlus" << QRect(576, 342, 12, 26) << "Increases fractal recursion depth";
+    QTest::newRow("lblQualityMinus")
+        << "lblQualityMinus" << QRect(513, 341, 12, 26) << "Decreases fractal recursion depth";
     QTest::newRow("lblQuality") << "lblQuality" << QRect(528, 345, 46, 20) << "";
     QTest::newRow("shpCalcMode") << "shpCalcMode" << QRect(537, 320, 9, 10) << "";
     QTest::newRow("shpCodeAltitude") << "shpCodeAltitude" << QRect(555, 250, 9, 10) << "";
-    QTest::newRow("lblZoomIn") << "lblZoomIn" << QRect(75, 343, 12, 26) << "Increase display zoom factor";
-    QTest::newRow("lblZoomOut") << "lblZoomOut" << QRect(13, 341, 12, 26) << "Decrease display zoom factor";
+    QTest::newRow("lblZoomIn") << "lblZoomIn" << QRect(75, 343, 12, 26)
+                               << "Increase display zoom factor";
+    QTest::newRow("lblZoomOut") << "lblZoomOut" << QRect(13, 341, 12, 26)
+                                << "Decrease display zoom factor";
     QTest::newRow("lblZoom") << "lblZoom" << QRect(27, 346, 46, 20) << "";
     QTest::newRow("shpCreate") << "shpCreate" << QRect(580, 14, 9, 12) << "";
     QTest::newRow("shpRender") << "shpRender" << QRect(80, 15, 9, 10) << "";
-    QTest::newRow("lblCreateProgress") << "lblCreateProgress" << QRect(513, 405, 79, 20) << "Creation progress";
-    QTest::newRow("lblRenderProgress") << "lblRenderProgress" << QRect(12, 405, 79, 20) << "Rendering progress";
-    QTest::newRow("lblDown") << "lblDown" << QRect(22, 294, 56, 30) << "Lower display point of view";
+    QTest::newRow("lblCreateProgress")
+        << "lblCreateProgress" << QRect(513, 405, 79, 20) << "Creation progress";
+    QTest::newRow("lblRenderProgress")
+        << "lblRenderProgress" << QRect(12, 405, 79, 20) << "Rendering progress";
+    QTest::newRow("lblDown") << "lblDown" << QRect(22, 294, 56, 30)
+                             << "Lower display point of view";
     QTest::newRow("lblUp") << "lblUp" << QRect(21, 257, 56, 30) << "Raise display point of view";
-    QTest::newRow("lblRotateRight") << "lblRotateRight" << QRect(53, 171, 31, 57) << "Turn right display point of view";
-    QTest::newRow("lblRotateLeft") << "lblRotateLeft" << QRect(14, 171, 31, 57) << "Turn left display point of view";
-    QTest::newRow("lblCreate") << "lblCreate" << QRect(523, 26, 56, 57) << "Create and render fractal";
+    QTest::newRow("lblRotateRight")
+        << "lblRotateRight" << QRect(53, 171, 31, 57) << "Turn right display point of view";
+    QTest::newRow("lblRotateLeft")
+        << "lblRotateLeft" << QRect(14, 171, 31, 57) << "Turn left display point of view";
+    QTest::newRow("lblCreate") << "lblCreate" << QRect(523, 26, 56, 57)
+                               << "Create and render fractal";
     QTest::newRow("lblRender") << "lblRender" << QRect(22, 26, 56, 57) << "Render display";
 }
 
@@ -118,7 +139,8 @@ void TestWindow::controls()
     QCOMPARE(control->toolTip(), toolTip);
     // No control lies over the overview disc.
     const int r = static_cast<int>(panel::kDiscRadius);
-    QVERIFY(!control->geometry().intersects(QRect(panel::kDiscCentreX - r, panel::kDiscCentreY - r, 2 * r, 2 * r)));
+    QVERIFY(!control->geometry().intersects(
+        QRect(panel::kDiscCentreX - r, panel::kDiscCentreY - r, 2 * r, 2 * r)));
 }
 
 void TestWindow::startState()
@@ -132,7 +154,8 @@ void TestWindow::startState()
     QCOMPARE(Label("lblZoom")->text(), QString("|"));
     QCOMPARE(Label("lblCreateProgress")->text(), QString());
     QCOMPARE(Label("lblRenderProgress")->text(), QString());
-    for (const QWidget* lamp : {LampNamed("shpCalcMode"), LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
+    for (const QWidget* lamp : {LampNamed("shpCalcMode"), LampNamed("shpCodeAltitude"),
+                                LampNamed("shpCreate"), LampNamed("shpRender")}) {
         QVERIFY(lamp->isHidden());
     }
     QVERIFY(!w.BusyCursorSet());
@@ -166,7 +189,7 @@ void TestWindow::busyCursorDoesNotStack()
     m_window->EndBusy(Lamp::Create);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpCreate")->isHidden());
-    m_window->EndBusy(Lamp::Create);  // already out: nothing else happens
+    m_window->EndBusy(Lamp::Create); // already out: nothing else happens
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -174,7 +197,7 @@ void TestWindow::firstFrameShowsTheLandscape()
 {
     const QImage frame = Frame();
     QCOMPARE(frame.size(), QSize(400, 400));
-    QCOMPARE(frame.pixelColor(200, 3), QColor(Qt::black));  // sky above the horizon
+    QCOMPARE(frame.pixelColor(200, 3), QColor(Qt::black)); // sky above the horizon
     // The far grid shows grey between the horizon and the terrain; the flat terrain near the
     // eye shows the palette: escaped points (255) and the set itself (0).
     int grey = 0, orange = 0, blue = 0;
@@ -186,8 +209,9 @@ void TestWindow::firstFrameShowsTheLandscape()
             blue += c == QColor(0, 20, 255);
         }
     }
-    QVERIFY2(grey > 200 && orange > 20000 && blue > 5000,
-             qPrintable(QStringLiteral("grey %1 orange %2 blue %3").arg(grey).arg(orange).arg(blue)));
+    QVERIFY2(
+        grey > 200 && orange > 20000 && blue > 5000,
+        qPrintable(QStringLiteral("grey %1 orange %2 blue %3").arg(grey).arg(orange).arg(blue)));
     // What the user sees on screen is that frame.
     const QImage screen = Screen();
     QCOMPARE(screen.pixelColor(100 + 200, 20 + 390), frame.pixelColor(200, 390));
@@ -217,7 +241,7 @@ void TestWindow::elevatedDiffersFromFlat()
     const QImage flat = Frame();
     QTest::mouseClick(Hot("lblCodeAltitude"), Qt::LeftButton);
     QVERIFY(LampNamed("shpCodeAltitude")->isVisible());
-    QCOMPARE(Frame(), flat);  // the toggle alone redraws nothing
+    QCOMPARE(Frame(), flat); // the toggle alone redraws nothing
     QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
     const QImage elevated = Frame();
     QVERIFY(elevated != flat);
@@ -234,7 +258,8 @@ void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
     const double step = (s.ReMax - s.ReMin) / 151;
     auto expectedAt = [&](int x, int y) {
         const int k = 2 * (x - panel::kPlotOriginX) + 1, j = 2 * (y - panel::kPlotOriginY) + 1;
-        const int h = RoundHalfEven(EscapeValue(s.ReMin + k * step, s.ImMin + j * step, s.Quality, s.LinearMode));
+        const int h = RoundHalfEven(
+            EscapeValue(s.ReMin + k * step, s.ImMin + j * step, s.Quality, s.LinearMode));
         return QColor(0, 0, h);
     };
     for (int pass = 0; pass < 2; ++pass) {
@@ -250,7 +275,7 @@ void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
             }
         }
         QCOMPARE(checked, 3205);
-        m_window->repaint();  // a repaint of the whole window keeps the map
+        m_window->repaint(); // a repaint of the whole window keeps the map
     }
 }
 
@@ -268,7 +293,7 @@ void TestWindow::hotAreaClicks()
     QTest::mouseClick(Hot("lblZoomIn"), Qt::LeftButton);
     QCOMPARE(s.ViewDistance, 220.0);
     QCOMPARE(Label("lblZoom")->text(), QString(" |"));
-    QCOMPARE(s.EyeX, 220.0);  // a frame was drawn
+    QCOMPARE(s.EyeX, 220.0); // a frame was drawn
     QTest::mouseClick(Hot("lblZoomOut"), Qt::LeftButton);
     QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
     QCOMPARE(s.ViewAngle, 10.0);
@@ -278,12 +303,12 @@ void TestWindow::hotAreaClicks()
     QTest::mouseClick(Hot("lblRotateLeft"), Qt::LeftButton);
     QCOMPARE(s.ViewAngle, 350.0);
     QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
-    QCOMPARE(s.ViewAngle, 360.0);  // right from 350 gives 360, not 0
+    QCOMPARE(s.ViewAngle, 360.0); // right from 350 gives 360, not 0
     QTest::mouseClick(Hot("lblUp"), Qt::LeftButton);
     QCOMPARE(s.ViewHeight, 105.0);
     QTest::mouseClick(Hot("lblDown"), Qt::LeftButton);
     QCOMPARE(s.ViewHeight, 100.0);
-    QTest::mouseClick(Hot("lblRotateRight"), Qt::RightButton);  // only the left button clicks
+    QTest::mouseClick(Hot("lblRotateRight"), Qt::RightButton); // only the left button clicks
     QCOMPARE(s.ViewAngle, 360.0);
     s.ViewAngle = 0;
 
@@ -311,10 +336,11 @@ void TestWindow::discClicks()
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(550, 198));
     QVERIFY(std::fabs(s.ReMin - -0.98675) < 1e-5 && std::fabs(s.ImMax - 1.01325) < 1e-5);
     const double step = (s.ReMax - s.ReMin) / 151;
-    QCOMPARE(s.HeightField(10, 20), RoundHalfEven(EscapeValue(s.ReMin + 10 * step, s.ImMin + 20 * step, 20, 0)));
+    QCOMPARE(s.HeightField(10, 20),
+             RoundHalfEven(EscapeValue(s.ReMin + 10 * step, s.ImMin + 20 * step, 20, 0)));
     QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(550, 198));
     QVERIFY(std::fabs(s.ReMin - -1.98013) < 1e-5 && std::fabs(s.ReMax - 2.01987) < 1e-5);
-    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(582, 198));  // exactly 32 away
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(582, 198)); // exactly 32 away
     QVERIFY(std::fabs(s.ReMin - -1.98013) < 1e-5);
     s.ReMin = s.ImMin = -2;
     s.ReMax = s.ImMax = 2;
@@ -350,24 +376,27 @@ void TestWindow::failingFrameShowsOneErrorBox()
             // A frame asked for while the box is open waits until it has closed.
             m_window->State().ViewAngle = 180;
             m_window->GL_Render();
-            boxes << UnderTheBox{box->windowTitle() + " / " + box->text() + " / " + QString::number(box->icon()),
+            boxes << UnderTheBox{box->windowTitle() + " / " + box->text() + " / " +
+                                     QString::number(box->icon()),
                                  m_window->State().EyeX, LampNamed("shpRender")->isVisible(),
                                  QApplication::overrideCursor() != nullptr};
             if (failAgain) {
-                Surface().InjectFailure(kInvalidEnum);  // the waiting frame fails as well
+                Surface().InjectFailure(kInvalidEnum); // the waiting frame fails as well
             }
             box->accept();
         }
     });
     closer.start();
     m_window->State().ViewAngle = 0;
-    Surface().InjectFailure(kInvalidEnum);  // leaves GL_INVALID_ENUM for the next check
+    Surface().InjectFailure(kInvalidEnum); // leaves GL_INVALID_ENUM for the next check
     m_window->GL_Render();
-    const QString expected = "GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical);
-    QCOMPARE(boxes.size(), 1);  // the waiting frame failed too, but for the same action
+    const QString expected =
+        "GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical);
+    QCOMPARE(boxes.size(), 1); // the waiting frame failed too, but for the same action
     QCOMPARE(boxes[0].box, expected);
-    QCOMPARE(boxes[0].eyeX, 200.0);  // not drawn under the box
-    QVERIFY(boxes[0].lampLit && boxes[0].busy);  // the failed frame's busy state lasts until the box closes
+    QCOMPARE(boxes[0].eyeX, 200.0); // not drawn under the box
+    QVERIFY(boxes[0].lampLit &&
+            boxes[0].busy); // the failed frame's busy state lasts until the box closes
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpRender")->isHidden());
 
@@ -379,21 +408,22 @@ void TestWindow::failingFrameShowsOneErrorBox()
     closer.stop();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1].box, expected);
-    QCOMPARE(m_window->State().EyeX, -200.0);  // the frame at 180 degrees
+    QCOMPARE(m_window->State().EyeX, -200.0); // the frame at 180 degrees
     QCOMPARE(m_window->State().EyeY, 0.0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpRender")->isHidden());
     m_window->State().ViewAngle = 0;
-    m_window->GL_Render();  // the program goes on drawing
+    m_window->GL_Render(); // the program goes on drawing
     QCOMPARE(m_window->State().EyeX, 200.0);
 }
 
 void TestWindow::allProgressBarsShowInTheirSlot_data()
 {
     QTest::addColumn<int>("bar");
-    QTest::addColumn<QRect>("slot");  // the painted slot
+    QTest::addColumn<QRect>("slot"); // the painted slot
     QTest::addColumn<int>("bars");
-    const QRect create = QtRect(panel::kCreateProgressBar.slot), render = QtRect(panel::kRenderProgressBar.slot);
+    const QRect create = QtRect(panel::kCreateProgressBar.slot),
+                render = QtRect(panel::kRenderProgressBar.slot);
     QTest::newRow("creation, 25") << int(Bar::CreateProgress) << create << 25;
     QTest::newRow("creation, 24") << int(Bar::CreateProgress) << create << 24;
     QTest::newRow("rendering, 24") << int(Bar::RenderProgress) << render << 24;
@@ -459,7 +489,11 @@ void TestWindow::lampsAreCrisp()
             }
         }
         QVERIFY2(fill > 20 && border > 12 && other == 0,
-                 qPrintable(QStringLiteral("%1: fill %2, border %3, other %4").arg(name).arg(fill).arg(border).arg(other)));
+                 qPrintable(QStringLiteral("%1: fill %2, border %3, other %4")
+                                .arg(name)
+                                .arg(fill)
+                                .arg(border)
+                                .arg(other)));
     }
 }
 
@@ -525,7 +559,8 @@ void TestWindow::accessibleHotAreas()
         QCOMPARE(face->role(), QAccessible::Button);
         const QString expected = area == Hot("lblExit") ? QStringLiteral("Exit") : area->toolTip();
         QCOMPARE(face->text(QAccessible::Name), expected);
-        QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(
+                                               QAccessibleActionInterface::pressAction()));
     }
 }
 
@@ -545,17 +580,18 @@ void TestWindow::accessibleLampsAndBars()
     QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("off") : QStringLiteral("on"));
     QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
     QCOMPARE(lamp->state().checked, wasOn);
-    for (QWidget* other : {LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
+    for (QWidget* other :
+         {LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(other);
         QCOMPARE(face->role(), QAccessible::Indicator);
         QVERIFY(!face->text(QAccessible::Name).isEmpty());
-        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off"));  // idle
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off")); // idle
     }
 
     QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(Label("lblQuality"));
     QVERIFY(quality && quality->valueInterface());
     QCOMPARE(quality->text(QAccessible::Name), QStringLiteral("Fractal recursion depth"));
-    QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10);  // Quality 20..120
+    QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10); // Quality 20..120
     const int16_t before = w.State().Quality;
     w.State().Quality = 20;
     QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
@@ -566,17 +602,19 @@ void TestWindow::accessibleLampsAndBars()
     w.MarkerText(Bar::Quality, QualityMarker(before));
 
     QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(Label("lblZoom"));
-    QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 10);  // distance 200..400
+    QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 10); // distance 200..400
     QCOMPARE(zoom->valueInterface()->currentValue().toInt(), ZoomMarker(w.State().ViewDistance));
 
-    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(Label("lblCreateProgress"));
+    QAccessibleInterface* progress =
+        QAccessible::queryAccessibleInterface(Label("lblCreateProgress"));
     QCOMPARE(progress->role(), QAccessible::ProgressBar);
     QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
     w.ShowProgress(Bar::CreateProgress, 7);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
     w.ClearProgress(Bar::CreateProgress);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
-    QAccessibleInterface* render = QAccessible::queryAccessibleInterface(Label("lblRenderProgress"));
+    QAccessibleInterface* render =
+        QAccessible::queryAccessibleInterface(Label("lblRenderProgress"));
     QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
 }
 

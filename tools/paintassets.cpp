@@ -77,8 +77,9 @@ QImage Indexed(const QImage& source, int colours, const std::vector<QRgb>& exact
         }
         const int shift = (r >= g && r >= b) ? 16 : (g >= b ? 8 : 0);
         auto& px = widest->pixels;
-        std::nth_element(px.begin(), px.begin() + px.size() / 2, px.end(),
-                         [shift](QRgb a, QRgb b) { return ((a >> shift) & 0xff) < ((b >> shift) & 0xff); });
+        std::nth_element(px.begin(), px.begin() + px.size() / 2, px.end(), [shift](QRgb a, QRgb b) {
+            return ((a >> shift) & 0xff) < ((b >> shift) & 0xff);
+        });
         Box upper{std::vector<QRgb>(px.begin() + px.size() / 2, px.end())};
         px.resize(px.size() / 2);
         boxes.push_back(std::move(upper));
@@ -92,7 +93,8 @@ QImage Indexed(const QImage& source, int colours, const std::vector<QRgb>& exact
             b += qBlue(p);
         }
         const long n = static_cast<long>(box.pixels.size());
-        table.push_back(qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)));
+        table.push_back(
+            qRgb(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)));
     }
     QImage out(rgb.size(), QImage::Format_Indexed8);
     out.setColorTable(table);
@@ -105,7 +107,7 @@ QImage Indexed(const QImage& source, int colours, const std::vector<QRgb>& exact
             long bestDistance = -1;
             for (int i = 0; i < table.size(); ++i) {
                 if (i < static_cast<int>(exact.size()) && table[i] != p) {
-                    continue;  // exact colours are kept for exact pixels only
+                    continue; // exact colours are kept for exact pixels only
                 }
                 const long dr = qRed(p) - qRed(table[i]), dg = qGreen(p) - qGreen(table[i]),
                            db = qBlue(p) - qBlue(table[i]);
@@ -189,7 +191,8 @@ void Arrow(QPainter& p, QPointF tip, qreal dx, qreal dy, qreal size)
 {
     // A triangle pointing along (dx, dy), engraved: light edge below right, dark face.
     const QPointF along(dx, dy), across(-dy, dx);
-    QPolygonF tri{tip, tip - along * size + across * size * 0.7, tip - along * size - across * size * 0.7};
+    QPolygonF tri{tip, tip - along * size + across * size * 0.7,
+                  tip - along * size - across * size * 0.7};
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 190, 245, 150));
     p.drawPolygon(tri.translated(1, 1));
@@ -232,7 +235,8 @@ void Slider(QPainter& p, qreal capLeft, qreal slotLeft, qreal slotRight, qreal c
             Arrow(p, QPointF(left + capWidth - 3, mid), 1, 0, 7);
         }
     }
-    Recess(p, QRectF(slotLeft, top, slotRight - slotLeft + 1, bottom - top + 1), 3, QColor(4, 10, 26));
+    Recess(p, QRectF(slotLeft, top, slotRight - slotLeft + 1, bottom - top + 1), 3,
+           QColor(4, 10, 26));
 }
 
 void StoneTexture(QPainter& p, const QSize& logical, int scale, quint32 seed)
@@ -361,8 +365,10 @@ QImage PaintSkin(int scale)
     const QPointF create = At(panel::kCreateButton);
     Dome(p, render, panel::kRenderButton.radius, face);
     Dome(p, create, panel::kCreateButton.radius, face);
-    EngravedText(p, QRectF(render.x() - 50, render.y() + 43, 100, 15), QStringLiteral("RENDER"), 12);
-    EngravedText(p, QRectF(create.x() - 50, create.y() + 43, 100, 15), QStringLiteral("CREATE"), 12);
+    EngravedText(p, QRectF(render.x() - 50, render.y() + 43, 100, 15), QStringLiteral("RENDER"),
+                 12);
+    EngravedText(p, QRectF(create.x() - 50, create.y() + 43, 100, 15), QStringLiteral("CREATE"),
+                 12);
     // Motifs on their faces: a wire-frame hill on render, a spark on create.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(10, 25, 70, 210), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -442,7 +448,8 @@ QImage PaintSkin(int scale)
         LampSocket(p, QPointF(lamp.rect.centreX(), lamp.rect.centreY()), lamp.socketRadius);
     }
 
-    EngravedText(p, QRectF(view.left(), view.bottom() + 1, view.width(), 18), QStringLiteral("V E L T R A N O"), 12);
+    EngravedText(p, QRectF(view.left(), view.bottom() + 1, view.width(), 18),
+                 QStringLiteral("V E L T R A N O"), 12);
 
     // The view itself: exactly the view's square, pure black.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -460,7 +467,8 @@ QImage PaintSplash(int scale)
     // A small Mandelbrot set in the terrain's colours, framed like the main view.
     const QRectF view(58, 14, 84, 70);
     p.fillRect(view.adjusted(-2, -2, 2, 2), QColor(0, 5, 20));
-    const int w = static_cast<int>(view.width() * scale), h = static_cast<int>(view.height() * scale);
+    const int w = static_cast<int>(view.width() * scale),
+              h = static_cast<int>(view.height() * scale);
     QImage set(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -468,7 +476,8 @@ QImage PaintSplash(int scale)
             const double im = -1.25 + 2.5 * y / h;
             const int v = static_cast<int>(EscapeValue(re, im, 60, -1));
             const PaletteRow colour = PaletteEntry(v);
-            set.setPixel(x, y, v >= 250 ? qRgb(0, 0, 0) : qRgb(colour.red, colour.green, colour.blue));
+            set.setPixel(x, y,
+                         v >= 250 ? qRgb(0, 0, 0) : qRgb(colour.red, colour.green, colour.blue));
         }
     }
     p.drawImage(view, set);
@@ -481,8 +490,7 @@ QImage PaintSplash(int scale)
     p.drawText(QRectF(0, 90, 200, 32), Qt::AlignCenter, QStringLiteral("Veltrano"));
     p.setFont(EngravedFont(9, false));
     p.setPen(QColor(170, 200, 245));
-    p.drawText(QRectF(0, 121, 200, 16), Qt::AlignCenter,
-               QStringLiteral("Mandelbrot landscapes"));
+    p.drawText(QRectF(0, 121, 200, 16), Qt::AlignCenter, QStringLiteral("Mandelbrot landscapes"));
     return image;
 }
 
@@ -532,11 +540,12 @@ int main(int argc, char** argv)
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? QString() : QStringLiteral("@2x");
         ok &= Save(Indexed(PaintSkin(scale), 256, black), out.filePath("skin" + suffix + ".png"));
-        ok &= Save(Indexed(PaintSplash(scale), 256, black), out.filePath("splash" + suffix + ".png"));
+        ok &=
+            Save(Indexed(PaintSplash(scale), 256, black), out.filePath("splash" + suffix + ".png"));
     }
     for (int size : {16, 32, 64, 128, 256}) {
         const QImage icon = PaintIcon(size);
-        const QImage stored = size <= 32 ? Indexed(icon, 16, {}) : icon;  // 16 colours
+        const QImage stored = size <= 32 ? Indexed(icon, 16, {}) : icon; // 16 colours
         ok &= Save(stored, out.filePath(QStringLiteral("icon%1.png").arg(size)));
     }
     return ok ? 0 : 1;

@@ -12,7 +12,7 @@ private slots:
         static char* volatile lost = nullptr;
         lost = new char[4000];
         lost[0] = 1;
-        lost = nullptr;  // nothing points to it any more
+        lost = nullptr; // nothing points to it any more
     }
 };
 
