@@ -1,11 +1,13 @@
 #include "fveltrano.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <map>
 
 #include "accessibility.h"
 #include "commands.h"
@@ -15,6 +17,7 @@
 #include "hotarea.h"
 #include "lampwidget.h"
 #include "navigation.h"
+#include "overviewdisc.h"
 #include "panellayout.h"
 #include "screenplacement.h"
 #include "setup.h"
@@ -118,14 +121,15 @@ void fVeltrano::CreateControls()
 {
     InstallAccessibility();
     m_surface = new GlSurface;
-    QWidget* view = QWidget::createWindowContainer(m_surface, this);
-    view->setObjectName(QStringLiteral("GL"));
-    view->setGeometry(ToQRect(panel::kView));
+    m_view = QWidget::createWindowContainer(m_surface, this);
+    m_view->setObjectName(QStringLiteral("GL"));
+    m_view->setGeometry(ToQRect(panel::kView));
+    DescribeViewWidget(m_view);
     connect(m_surface, &GlSurface::SetupRC, this, &fVeltrano::GL_SetupRC);
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
+    FollowPointer(*m_surface);
 
     // The hot areas and the command each runs, in the panel's order.
-    using Command = void (*)(CommandHost&);
     const std::array<std::pair<const panel::HotArea&, Command>, 13> commands{{
         {panel::kExit, lblExit_Click},
         {panel::kCalcMode, lblCalcMode_Click},
@@ -142,17 +146,30 @@ void fVeltrano::CreateControls()
         {panel::kRender, lblRender_Click},
     }};
     static_assert(commands.size() == panel::kHotAreas.size());
+    std::map<const panel::HotArea*, HotArea*> areas;
     for (const auto& [place, command] : commands) {
         auto* area = new HotArea(QString::fromLatin1(place.name), ToQRect(place.rect),
                                  QString::fromUtf8(place.toolTip), this);
-        connect(area, &QAbstractButton::clicked, this, [this, command = command] {
-            BeginUserAction();
-            command(*this);
-        });
+        connect(area, &QAbstractButton::clicked, this,
+                [this, command = command] { RunCommand(command); });
         if (&place == &panel::kExit) {
             area->setAccessibleName(QStringLiteral("Exit")); // it has no tool tip to be named by
         }
+        areas[&place] = area;
     }
+    // Tab goes through the hot areas in the panel's reading order, the left column from the top,
+    // then the right one, and last to the overview disc.
+    auto* disc = new OverviewDisc(this);
+    connect(disc, &OverviewDisc::Pressed, this, &fVeltrano::PressDisc);
+    QWidget* previous = nullptr;
+    for (const panel::HotArea* place : panel::kReadingOrder) {
+        if (previous != nullptr) {
+            setTabOrder(previous, areas.at(place));
+        }
+        previous = areas.at(place);
+    }
+    setTabOrder(previous, disc);
+    CreateShortcuts();
 
     const QString oneBar = QString(QChar(kBarChar));
     // The markers are bold; the progress bars are not.
@@ -206,6 +223,92 @@ void fVeltrano::mousePressEvent(QMouseEvent* event)
                    static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
+// ---- the ways in beyond the mouse on the panel ----------------------------------------------
+
+void fVeltrano::RunCommand(Command command)
+{
+    BeginUserAction();
+    command(*this);
+}
+
+// A press on the overview disc from the keyboard or assistive technology, as the mouse gives it.
+void fVeltrano::PressDisc(Qt::MouseButton button, QPointF at)
+{
+    BeginUserAction();
+    Form_MouseDown(*this, ButtonCode(button), 0, static_cast<float>(at.x()),
+                   static_cast<float>(at.y()));
+}
+
+// The keyboard's shortcuts: each runs a command, whatever has focus, except that the arrows and
+// Enter belong to the overview disc while it has focus.
+void fVeltrano::CreateShortcuts()
+{
+    struct Shortcut {
+        QList<QKeySequence> keys;
+        Command command;
+    };
+    const Shortcut shortcuts[] = {
+        {{Qt::Key_Left}, lblRotateLeft_Click},
+        {{Qt::Key_Right}, lblRotateRight_Click},
+        {{Qt::Key_Up}, lblUp_Click},
+        {{Qt::Key_Down}, lblDown_Click},
+        {{Qt::Key_PageUp}, lblQualityPlus_Click},
+        {{Qt::Key_PageDown}, lblQualityMinus_Click},
+        {{Qt::Key_Plus, Qt::Key_Equal, Qt::KeypadModifier | Qt::Key_Plus}, lblZoomIn_Click},
+        {{Qt::Key_Minus, Qt::KeypadModifier | Qt::Key_Minus}, lblZoomOut_Click},
+        {{Qt::Key_L}, lblCalcMode_Click},
+        {{Qt::Key_E}, lblCodeAltitude_Click},
+        {{Qt::ControlModifier | Qt::Key_Return, Qt::ControlModifier | Qt::Key_Enter},
+         lblCreate_Click},
+        {{Qt::Key_F5}, lblRender_Click},
+        {QKeySequence::keyBindings(QKeySequence::Quit), lblExit_Click},
+    };
+    for (const Shortcut& shortcut : shortcuts) {
+        auto* action = new QAction(this);
+        action->setShortcuts(shortcut.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, command = shortcut.command] { RunCommand(command); });
+        addAction(action);
+    }
+}
+
+// Direct manipulation of the 3D view: a drag with the left button turns the camera one step
+// for every 16 pixels across (the landscape follows the pointer) and raises or lowers the eye
+// one step for every 16 pixels down or up; the wheel moves the eye one step per notch, nearer
+// when turned away from the user. Each step is its command, with its frame.
+void fVeltrano::FollowPointer(GlSurface& surface)
+{
+    connect(&surface, &GlSurface::PointerPressed, this, [this](QPointF at, Qt::MouseButton button) {
+        if (button == Qt::LeftButton) {
+            m_gestures.Press(at);
+        }
+    });
+    connect(&surface, &GlSurface::PointerMoved, this, [this](QPointF at, Qt::MouseButtons buttons) {
+        if (!(buttons & Qt::LeftButton)) {
+            return;
+        }
+        const QPoint steps = m_gestures.Drag(at);
+        for (int i = 0; i < std::abs(steps.x()); ++i) {
+            RunCommand(steps.x() < 0 ? lblRotateRight_Click : lblRotateLeft_Click);
+        }
+        for (int i = 0; i < std::abs(steps.y()); ++i) {
+            RunCommand(steps.y() > 0 ? lblUp_Click : lblDown_Click);
+        }
+    });
+    connect(&surface, &GlSurface::PointerReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) {
+            m_gestures.Release();
+        }
+    });
+    connect(&surface, &GlSurface::WheelTurned, this, [this](QPoint angleDelta) {
+        const int notches = m_gestures.Wheel(angleDelta.y());
+        for (int i = 0; i < std::abs(notches); ++i) {
+            RunCommand(notches > 0 ? lblZoomOut_Click : lblZoomIn_Click);
+        }
+    });
+}
+
 // ---- the working procedures -------------------------------------------------------------
 
 void fVeltrano::GL_SetupRC()
@@ -238,6 +341,17 @@ void fVeltrano::GL_Render()
         ::GL_Render(*m_surface, m_state, *this,
                     [this](const std::string& text) { ReportSurfaceError(text); });
     } while (m_framePending);
+    DescribeView();
+}
+
+// What assistive technology says of the 3D view: the camera it shows.
+void fVeltrano::DescribeView()
+{
+    m_view->setAccessibleDescription(
+        QStringLiteral("Camera at angle %1 degrees, height %2, distance %3")
+            .arg(m_state.ViewAngle)
+            .arg(m_state.ViewHeight)
+            .arg(m_state.ViewDistance));
 }
 
 void fVeltrano::BeginUserAction()

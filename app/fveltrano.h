@@ -10,6 +10,7 @@
 #include "commandhost.h"
 #include "overviewmap.h"
 #include "statusfeedback.h"
+#include "viewgestures.h"
 #include "viewstate.h"
 
 class GlSurface;
@@ -64,6 +65,12 @@ private:
     void CreateControls();
     void ReportSurfaceError(const std::string& text);
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
+    using Command = void (*)(CommandHost&);
+    void RunCommand(Command command); // as a user action: a click, a key, a gesture
+    void PressDisc(Qt::MouseButton button, QPointF at);
+    void CreateShortcuts();
+    void FollowPointer(GlSurface& surface);
+    void DescribeView();
     void RepaintNow(const QRect& area);
     LampWidget* LampFor(Lamp lamp) const;
     QLabel* LabelFor(Bar bar) const;
@@ -79,6 +86,8 @@ private:
     QLabel* m_lblZoom = nullptr;
     QLabel* m_lblCreateProgress = nullptr;
     QLabel* m_lblRenderProgress = nullptr;
+    QWidget* m_view = nullptr; // the 3D view's container
+    ViewGestures m_gestures;
     QPixmap m_skin;
     QImage m_overview;  // the 75 x 75 square around the disc, transparent where unplotted
     QRect m_mapPending; // plotted pixels not yet on screen

@@ -5,9 +5,11 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 // Failures of the surface, dropped or reported; silent unless QT_LOGGING_RULES turns on
 // "veltrano.surface.debug".
@@ -76,6 +78,26 @@ void GlSurface::exposeEvent(QExposeEvent*)
     } else {
         emit Render();
     }
+}
+
+void GlSurface::mousePressEvent(QMouseEvent* event)
+{
+    emit PointerPressed(event->position(), event->button());
+}
+
+void GlSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    emit PointerMoved(event->position(), event->buttons());
+}
+
+void GlSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit PointerReleased(event->button());
+}
+
+void GlSurface::wheelEvent(QWheelEvent* event)
+{
+    emit WheelTurned(event->angleDelta());
 }
 
 void GlSurface::MakeCurrent()

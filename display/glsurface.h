@@ -92,9 +92,19 @@ public:
 signals:
     void SetupRC(); // once, when the rendering context is ready
     void Render();  // whenever the view must be repainted
+    // The pointer on the view, in its pixels: pressed, moved (with the buttons held), released;
+    // and the wheel turned, in eighths of a degree as Qt gives it.
+    void PointerPressed(QPointF at, Qt::MouseButton button);
+    void PointerMoved(QPointF at, Qt::MouseButtons buttons);
+    void PointerReleased(Qt::MouseButton button);
+    void WheelTurned(QPoint angleDelta);
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void MakeCurrent();

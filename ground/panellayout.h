@@ -65,6 +65,12 @@ inline constexpr std::array kHotAreas{
     kExit, kCalcMode, kCodeAltitude, kQualityPlus, kQualityMinus, kZoomIn, kZoomOut,
     kDown, kUp,       kRotateRight,  kRotateLeft,  kCreate,       kRender};
 
+// The hot areas as one reads the panel: the left column from the top, then the right one.
+inline constexpr std::array kReadingOrder{
+    &kExit,   &kRender, &kRotateLeft,   &kRotateRight, &kUp,           &kDown,       &kZoomOut,
+    &kZoomIn, &kCreate, &kCodeAltitude, &kCalcMode,    &kQualityMinus, &kQualityPlus};
+static_assert(kReadingOrder.size() == kHotAreas.size());
+
 // An indicator lamp over its painted socket, a grey dome of `socketRadius` at the lamp's centre.
 struct Lamp {
     const char* name;

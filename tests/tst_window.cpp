@@ -571,7 +571,8 @@ void TestWindow::accessibleLampsAndBars()
     fVeltrano& w = *m_window;
     QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(LampNamed("shpCalcMode"));
     QVERIFY(lamp);
-    QCOMPARE(lamp->role(), QAccessible::Indicator);
+    QCOMPARE(lamp->role(), QAccessible::CheckBox);
+    QVERIFY(lamp->state().readOnly);
     QCOMPARE(lamp->text(QAccessible::Name), QStringLiteral("Linear calculation mode"));
     const bool wasOn = LampNamed("shpCalcMode")->isVisible();
     QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("on") : QStringLiteral("off"));
@@ -583,13 +584,14 @@ void TestWindow::accessibleLampsAndBars()
     for (QWidget* other :
          {LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(other);
-        QCOMPARE(face->role(), QAccessible::Indicator);
+        QCOMPARE(face->role(), QAccessible::CheckBox);
         QVERIFY(!face->text(QAccessible::Name).isEmpty());
         QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off")); // idle
     }
 
     QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(Label("lblQuality"));
     QVERIFY(quality && quality->valueInterface());
+    QCOMPARE(quality->role(), QAccessible::Slider);
     QCOMPARE(quality->text(QAccessible::Name), QStringLiteral("Fractal recursion depth"));
     QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10); // Quality 20..120
     const int16_t before = w.State().Quality;
@@ -608,14 +610,19 @@ void TestWindow::accessibleLampsAndBars()
     QAccessibleInterface* progress =
         QAccessible::queryAccessibleInterface(Label("lblCreateProgress"));
     QCOMPARE(progress->role(), QAccessible::ProgressBar);
-    QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
+    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("0 of 25"));
     w.ShowProgress(Bar::CreateProgress, 7);
-    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
+    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("7 of 25"));
     w.ClearProgress(Bar::CreateProgress);
-    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
+    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("0 of 25"));
     QAccessibleInterface* render =
         QAccessible::queryAccessibleInterface(Label("lblRenderProgress"));
-    QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
+    QCOMPARE(render->text(QAccessible::Description), QStringLiteral("0 of 24"));
+    // Only the program sets a progress bar: nothing for a screen reader to press or change.
+    for (QAccessibleInterface* bar : {progress, render}) {
+        QVERIFY(!bar->valueInterface());
+        QVERIFY(!bar->actionInterface() || bar->actionInterface()->actionNames().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+// The overview disc as the keyboard reaches it: a focusable square over the map that lets the
+// mouse through to the window. While it has focus, a small crosshair shows over the map, drawn
+// on top of it: the arrows move it one map pixel (eight with Shift) and keep it on the disc;
+// Enter zooms in there as a left press at that window pixel would, Shift+Enter and Backspace
+// zoom out as a right press would.
+class OverviewDisc : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OverviewDisc(QWidget* parent);
+
+    QPoint Crosshair() const; // in window pixels
+
+signals:
+    // A press on the disc at a window pixel, as the mouse would give it.
+    void Pressed(Qt::MouseButton button, QPoint at);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Move(int dx, int dy);
+
+    QPoint m_crosshair; // in this widget's pixels, which are the map's
+};
