@@ -47,6 +47,7 @@ private slots:
     void discClicksZoom();
     void cameraCommandsChangeTheView();
     void toolTipWithoutAClickFirst();
+    void keysWheelAndDrag();
     void exitDotEndsWithCodeZero();
     void scaledScreen();
 
@@ -75,6 +76,7 @@ private:
     static void StartProgram(Session& session);
     static void StopProgram(Session& session);
     static void Point(const Session& session, QPoint logical); // moves the pointer there
+    static void XDo(const Session& session, const QStringList& arguments);  // xdotool, as is
     static QImage Shot(const Session& session);
     static void Click(const Session& session, QPoint logical, int button = 1);
     // Pixels that differ between two images of one size (QImage's own == also weighs things
@@ -159,6 +161,16 @@ void TestEndToEnd::StopProgram(Session& session)
         session.program.kill();
         session.program.waitForFinished(3000);
     }
+}
+
+void TestEndToEnd::XDo(const Session& session, const QStringList& arguments)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    xdotool.waitForFinished(5000);
 }
 
 void TestEndToEnd::Point(const Session& session, QPoint logical)
@@ -463,6 +475,47 @@ void TestEndToEnd::toolTipWithoutAClickFirst()
     Point(m_plain, Middle(panel::kQualityPlus));
     const QImage after = WaitForChange(m_plain, beside, before);
     QVERIFY2(Differences(after, before) > 100, "no tool tip beside the window");
+}
+
+// Real keys, wheel and drag through the X server: each reaches its command.
+void TestEndToEnd::keysWheelAndDrag()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    Click(m_plain, {panel::kWidth / 2, panel::kHeight - 8});  // the background: the window takes the keys
+    const QRect view = m_plain.Device(Rect(panel::kView));
+    QImage before = Shot(m_plain).copy(view);
+
+    XDo(m_plain, {"key", "Right"});  // turn right
+    QImage after = WaitForChange(m_plain, view, before);
+    QVERIFY2(Differences(after, before) != 0, "Right did not turn the view");
+
+    XDo(m_plain, {"key", "Page_Up", "l", "ctrl+Return"});  // quality up, linear, create
+    m_view.Quality = 30;
+    m_view.LinearMode = kTrue16;
+    QVERIFY(WaitForDisc(m_plain, m_view));
+
+    // The disc: in at the crosshair; then Tab on, so that the crosshair leaves the map.
+    XDo(m_plain, {"key", "shift+Tab", "Right", "Right", "Return", "Tab"});
+    RecordingHost arithmetic;
+    arithmetic.state = m_view;
+    Form_MouseDown(arithmetic, kLeftButton, 0, panel::kDiscCentreX + 2.0f, panel::kDiscCentreY);
+    QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+
+    before = Shot(m_plain).copy(view);
+    Point(m_plain, Middle({"", panel::kView, ""}));
+    XDo(m_plain, {"click", "5"});  // the wheel towards the user: the eye moves farther out
+    after = WaitForChange(m_plain, view, before);
+    QVERIFY2(Differences(after, before) != 0, "the wheel did not move the eye");
+
+    before = after;
+    const QPoint from = m_plain.At(Middle({"", panel::kView, ""}));
+    XDo(m_plain, {"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        XDo(m_plain, {"mousemove", QString::number(from.x() - 12 * step), QString::number(from.y())});
+    }
+    XDo(m_plain, {"mouseup", "1"});
+    after = WaitForChange(m_plain, view, before);
+    QVERIFY2(Differences(after, before) != 0, "the drag did not turn the view");
 }
 
 void TestEndToEnd::exitDotEndsWithCodeZero()
