@@ -177,6 +177,13 @@ void fVeltrano::CreateControls()
                            QualityMarker(kQualityMax));
     m_lblZoom = MakeBar(this, panel::kZoomBar, true, oneBar, "Display zoom factor",
                         ZoomMarker(kDistanceMax));
+    // A screen reader's increase and decrease on a marker run its setting's commands.
+    StepMarkerWith(m_lblQuality, [this](int direction) {
+        RunCommand(direction > 0 ? lblQualityPlus_Click : lblQualityMinus_Click);
+    });
+    StepMarkerWith(m_lblZoom, [this](int direction) {
+        RunCommand(direction > 0 ? lblZoomIn_Click : lblZoomOut_Click);
+    });
     m_lblCreateProgress = MakeBar(this, panel::kCreateProgressBar, false, {}, "Creation progress",
                                   (kSamples - 1) / kRowsPerProgressStep);
     m_lblRenderProgress = MakeBar(this, panel::kRenderProgressBar, false, {}, "Rendering progress",

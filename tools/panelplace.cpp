@@ -1,6 +1,7 @@
 // Prints where the panel layout puts a control, for the shell scripts that drive the program:
 // "left top width height" in window pixels.
-// Usage: panelplace NAME   (a hot area, lamp or bar by its name; GL for the 3D view; window)
+// Usage: panelplace NAME   (a hot area, lamp or bar by its name; GL for the 3D view; map for
+//                           the square of the overview map; window)
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
     const char* name = argv[1];
     if (std::strcmp(name, "window") == 0) {
         Print({0, 0, panel::kWidth, panel::kHeight});
+        return 0;
+    }
+    if (std::strcmp(name, "map") == 0) {
+        Print({panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide});
         return 0;
     }
     if (std::strcmp(name, "GL") == 0) {
