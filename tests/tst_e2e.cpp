@@ -76,7 +76,7 @@ private:
     static void StartProgram(Session& session);
     static void StopProgram(Session& session);
     static void Point(const Session& session, QPoint logical); // moves the pointer there
-    static void XDo(const Session& session, const QStringList& arguments);  // xdotool, as is
+    static void XDo(const Session& session, const QStringList& arguments); // xdotool, as is
     static QImage Shot(const Session& session);
     static void Click(const Session& session, QPoint logical, int button = 1);
     // Pixels that differ between two images of one size (QImage's own == also weighs things
@@ -481,15 +481,16 @@ void TestEndToEnd::toolTipWithoutAClickFirst()
 void TestEndToEnd::keysWheelAndDrag()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    Click(m_plain, {panel::kWidth / 2, panel::kHeight - 8});  // the background: the window takes the keys
+    Click(m_plain,
+          {panel::kWidth / 2, panel::kHeight - 8}); // the background: the window takes the keys
     const QRect view = m_plain.Device(Rect(panel::kView));
     QImage before = Shot(m_plain).copy(view);
 
-    XDo(m_plain, {"key", "Right"});  // turn right
+    XDo(m_plain, {"key", "Right"}); // turn right
     QImage after = WaitForChange(m_plain, view, before);
     QVERIFY2(Differences(after, before) != 0, "Right did not turn the view");
 
-    XDo(m_plain, {"key", "Page_Up", "l", "ctrl+Return"});  // quality up, linear, create
+    XDo(m_plain, {"key", "Page_Up", "l", "ctrl+Return"}); // quality up, linear, create
     m_view.Quality = 30;
     m_view.LinearMode = kTrue16;
     QVERIFY(WaitForDisc(m_plain, m_view));
@@ -503,7 +504,7 @@ void TestEndToEnd::keysWheelAndDrag()
 
     before = Shot(m_plain).copy(view);
     Point(m_plain, Middle({"", panel::kView, ""}));
-    XDo(m_plain, {"click", "5"});  // the wheel towards the user: the eye moves farther out
+    XDo(m_plain, {"click", "5"}); // the wheel towards the user: the eye moves farther out
     after = WaitForChange(m_plain, view, before);
     QVERIFY2(Differences(after, before) != 0, "the wheel did not move the eye");
 
@@ -511,7 +512,8 @@ void TestEndToEnd::keysWheelAndDrag()
     const QPoint from = m_plain.At(Middle({"", panel::kView, ""}));
     XDo(m_plain, {"mousedown", "1"});
     for (int step = 1; step <= 4; ++step) {
-        XDo(m_plain, {"mousemove", QString::number(from.x() - 12 * step), QString::number(from.y())});
+        XDo(m_plain,
+            {"mousemove", QString::number(from.x() - 12 * step), QString::number(from.y())});
     }
     XDo(m_plain, {"mouseup", "1"});
     after = WaitForChange(m_plain, view, before);

@@ -43,7 +43,10 @@ private:
     GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
     QImage Screen() const
     {
-        return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return m_window->screen()
+            ->grabWindow(m_window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -53,8 +56,8 @@ private:
     void Wheel(int delta)
     {
         const QPointF at(200, 200);
-        QWheelEvent event(at, Surface().mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, Surface().mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Surface(), &event);
     }
 
@@ -92,16 +95,18 @@ void TestInput::shortcuts_data()
 {
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<double>("after");  // from the defaults
+    QTest::addColumn<double>("after"); // from the defaults
     QTest::newRow("Left turns left") << QKeyCombination(Qt::Key_Left) << "angle" << 350.0;
     QTest::newRow("Right turns right") << QKeyCombination(Qt::Key_Right) << "angle" << 10.0;
     QTest::newRow("Up raises") << QKeyCombination(Qt::Key_Up) << "height" << 105.0;
     QTest::newRow("Down lowers") << QKeyCombination(Qt::Key_Down) << "height" << 95.0;
     QTest::newRow("Page Up: quality up") << QKeyCombination(Qt::Key_PageUp) << "quality" << 30.0;
-    QTest::newRow("Page Down at 20 stays") << QKeyCombination(Qt::Key_PageDown) << "quality" << 20.0;
+    QTest::newRow("Page Down at 20 stays")
+        << QKeyCombination(Qt::Key_PageDown) << "quality" << 20.0;
     QTest::newRow("+ zooms in") << QKeyCombination(Qt::Key_Plus) << "distance" << 220.0;
     QTest::newRow("= zooms in") << QKeyCombination(Qt::Key_Equal) << "distance" << 220.0;
-    QTest::newRow("keypad + zooms in") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus) << "distance" << 220.0;
+    QTest::newRow("keypad + zooms in")
+        << QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus) << "distance" << 220.0;
     QTest::newRow("- at 200 stays") << QKeyCombination(Qt::Key_Minus) << "distance" << 200.0;
     QTest::newRow("L: calculation mode") << QKeyCombination(Qt::Key_L) << "linear" << -1.0;
     QTest::newRow("E: value mapping") << QKeyCombination(Qt::Key_E) << "elevated" << -1.0;
@@ -112,19 +117,20 @@ void TestInput::shortcuts()
     QFETCH(QKeyCombination, key);
     QFETCH(QString, field);
     QFETCH(double, after);
-    Hot("lblRender")->setFocus(Qt::TabFocusReason);  // whatever has focus
+    Hot("lblRender")->setFocus(Qt::TabFocusReason); // whatever has focus
     QTest::keyClick(m_window, key.key(), key.keyboardModifiers());
     const ViewState& s = m_window->State();
-    const std::map<QString, double> fields{{"angle", s.ViewAngle},      {"height", s.ViewHeight},
-                                           {"quality", s.Quality},      {"distance", s.ViewDistance},
-                                           {"linear", s.LinearMode},    {"elevated", s.Elevated}};
+    const std::map<QString, double> fields{{"angle", s.ViewAngle},   {"height", s.ViewHeight},
+                                           {"quality", s.Quality},   {"distance", s.ViewDistance},
+                                           {"linear", s.LinearMode}, {"elevated", s.Elevated}};
     QCOMPARE(fields.at(field), after);
     if (field == "angle" || field == "height" || field == "distance") {
-        const double radians = s.ViewAngle * 0.017453292519;  // a frame was drawn
+        const double radians = s.ViewAngle * 0.017453292519; // a frame was drawn
         QCOMPARE(s.EyeX, std::floor(s.ViewDistance * std::cos(radians)));
     }
-    if (field == "linear" || field == "elevated") {  // the lamp shows it, as the click does
-        QVERIFY(m_window->findChild<QWidget*>(field == "linear" ? "shpCalcMode" : "shpCodeAltitude")->isVisible());
+    if (field == "linear" || field == "elevated") { // the lamp shows it, as the click does
+        QVERIFY(m_window->findChild<QWidget*>(field == "linear" ? "shpCalcMode" : "shpCodeAltitude")
+                    ->isVisible());
     }
 }
 
@@ -136,9 +142,10 @@ void TestInput::tabFollowsTheReadingOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"lblExit", "lblRender", "lblRotateLeft", "lblRotateRight", "lblUp", "lblDown",
-                                 "lblZoomOut", "lblZoomIn", "lblCreate", "lblCodeAltitude", "lblCalcMode",
-                                 "lblQualityMinus", "lblQualityPlus", "OverviewDisc"}));
+    QCOMPARE(order,
+             (QStringList{"lblExit", "lblRender", "lblRotateLeft", "lblRotateRight", "lblUp",
+                          "lblDown", "lblZoomOut", "lblZoomIn", "lblCreate", "lblCodeAltitude",
+                          "lblCalcMode", "lblQualityMinus", "lblQualityPlus", "OverviewDisc"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lblQualityPlus"));
 }
@@ -196,7 +203,7 @@ void TestInput::discByKeyboard()
     }
     const QPoint edge = disc->Crosshair();
     QVERIFY(OnOverviewDisc(edge.x(), edge.y()));
-    QVERIFY(!OnOverviewDisc(edge.x() - 1, edge.y()));  // as far as the disc goes
+    QVERIFY(!OnOverviewDisc(edge.x() - 1, edge.y())); // as far as the disc goes
     QCOMPARE(edge.y(), centre.y() - 8);
 
     struct Press {
@@ -204,12 +211,14 @@ void TestInput::discByKeyboard()
         Qt::KeyboardModifiers modifiers;
         int16_t button;
     };
-    for (const Press& press : {Press{Qt::Key_Return, {}, kLeftButton}, Press{Qt::Key_Enter, Qt::ShiftModifier, kRightButton},
+    for (const Press& press : {Press{Qt::Key_Return, {}, kLeftButton},
+                               Press{Qt::Key_Enter, Qt::ShiftModifier, kRightButton},
                                Press{Qt::Key_Backspace, {}, kRightButton}}) {
-        RecordingHost arithmetic;  // the program's own navigation, on a copy of the view
+        RecordingHost arithmetic; // the program's own navigation, on a copy of the view
         arithmetic.state = m_window->State();
         const QPoint at = disc->Crosshair();
-        Form_MouseDown(arithmetic, press.button, 0, static_cast<float>(at.x()), static_cast<float>(at.y()));
+        Form_MouseDown(arithmetic, press.button, 0, static_cast<float>(at.x()),
+                       static_cast<float>(at.y()));
         QTest::keyClick(disc, press.key, press.modifiers);
         QCOMPARE(m_window->State().ReMin, arithmetic.state.ReMin);
         QCOMPARE(m_window->State().ImMax, arithmetic.state.ImMax);
@@ -227,7 +236,8 @@ void TestInput::discByKeyboard()
             changed += withCrosshair.pixel(x, y) != without.pixel(x, y);
         }
     }
-    QVERIFY2(changed > 0 && changed < 40, qPrintable(QString::number(changed)));  // the crosshair alone
+    QVERIFY2(changed > 0 && changed < 40,
+             qPrintable(QString::number(changed))); // the crosshair alone
     m_window->State() = ViewState{};
     m_window->CreateFractal();
     m_window->CompileSurface();
@@ -240,7 +250,7 @@ void TestInput::arrowsBelongToTheDiscWhileItHasFocus()
     QTest::keyClick(Disc(), Qt::Key_Up);
     QCOMPARE(m_window->State().ViewAngle, 0.0);
     QCOMPARE(m_window->State().ViewHeight, 100.0);
-    QTest::keyClick(Disc(), Qt::Key_PageUp);  // the other shortcuts still work
+    QTest::keyClick(Disc(), Qt::Key_PageUp); // the other shortcuts still work
     QCOMPARE(m_window->State().Quality, int16_t(30));
 }
 
@@ -256,16 +266,17 @@ void TestInput::dragTurnsAndRaises()
     QCOMPARE(s.ViewHeight, 100.0);
 
     Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, {185, 200}, Qt::NoButton, Qt::LeftButton);  // 15 px: not yet a step
+    Mouse(QEvent::MouseMove, {185, 200}, Qt::NoButton, Qt::LeftButton); // 15 px: not yet a step
     QCOMPARE(s.ViewAngle, 0.0);
-    Mouse(QEvent::MouseMove, {160, 200}, Qt::NoButton, Qt::LeftButton);  // 40 px left: two steps
-    QCOMPARE(s.ViewAngle, 20.0);  // turned right: the landscape went left with the pointer
-    QCOMPARE(s.EyeX, 187.0);      // and drew its frame
-    Mouse(QEvent::MouseMove, {200, 248}, Qt::NoButton, Qt::LeftButton);  // 32 right of the last step, 48 down
+    Mouse(QEvent::MouseMove, {160, 200}, Qt::NoButton, Qt::LeftButton); // 40 px left: two steps
+    QCOMPARE(s.ViewAngle, 20.0); // turned right: the landscape went left with the pointer
+    QCOMPARE(s.EyeX, 187.0);     // and drew its frame
+    Mouse(QEvent::MouseMove, {200, 248}, Qt::NoButton,
+          Qt::LeftButton); // 32 right of the last step, 48 down
     QCOMPARE(s.ViewAngle, 0.0);
     QCOMPARE(s.ViewHeight, 115.0);
     Mouse(QEvent::MouseButtonRelease, {200, 248}, Qt::LeftButton, Qt::NoButton);
-    Mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);  // no button held
+    Mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton); // no button held
     QCOMPARE(s.ViewAngle, 0.0);
     QCOMPARE(s.ViewHeight, 115.0);
 }
@@ -273,12 +284,12 @@ void TestInput::dragTurnsAndRaises()
 void TestInput::wheelMovesTheEyeByNotches()
 {
     const ViewState& s = m_window->State();
-    Wheel(-120);  // towards the user: farther
+    Wheel(-120); // towards the user: farther
     QCOMPARE(s.ViewDistance, 220.0);
     QCOMPARE(s.EyeX, 220.0);
     QCOMPARE(m_window->findChild<QLabel*>("lblZoom")->text(), QStringLiteral(" |"));
     for (int i = 0; i < 3; ++i) {
-        Wheel(40);  // a fine-grained wheel: three add up to a notch away, nearer
+        Wheel(40); // a fine-grained wheel: three add up to a notch away, nearer
     }
     QCOMPARE(s.ViewDistance, 200.0);
     Wheel(-240);
@@ -288,10 +299,10 @@ void TestInput::wheelMovesTheEyeByNotches()
 void TestInput::gesturesCountWholeSteps()
 {
     ViewGestures gestures;
-    QCOMPARE(gestures.Drag({100, 100}), QPoint());  // nothing pressed
+    QCOMPARE(gestures.Drag({100, 100}), QPoint()); // nothing pressed
     gestures.Press({100, 100});
     QCOMPARE(gestures.Drag({84, 131}), QPoint(-1, 1));
-    QCOMPARE(gestures.Drag({84, 133}), QPoint(0, 1));  // the 31 px kept 15, two more make 16
+    QCOMPARE(gestures.Drag({84, 133}), QPoint(0, 1)); // the 31 px kept 15, two more make 16
     QCOMPARE(gestures.Drag({132, 133}), QPoint(3, 0));
     gestures.Release();
     QCOMPARE(gestures.Drag({0, 0}), QPoint());
