@@ -33,11 +33,5 @@ sleep 2.5
 read -r exit_x exit_y < <(middle "$build/tools/panelplace" lblExit)
 [ "$(pixel "$exit_x" "$exit_y")" != "0,0,0" ] || fail "no main window after the splash"
 click "$exit_x" "$exit_y"
-for _ in $(seq 50); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program" 2>/dev/null; then fail "the exit dot did not end the program"; fi
-wait "$program" && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "exit code $code"
+ends_with_zero "$program"
 echo "package installs and starts: $(basename "$package")"

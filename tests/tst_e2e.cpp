@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "escapevalue.h"
+#include "lamppixels.h"
 #include "navigation.h"
 #include "overviewmap.h"
 #include "panellayout.h"
@@ -176,13 +177,7 @@ void TestEndToEnd::XDo(const Session& session, const QStringList& arguments)
 void TestEndToEnd::Point(const Session& session, QPoint logical)
 {
     const QPoint at = session.At(logical);
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), session.display);
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"),
-                  {"mousemove", QString::number(at.x()), QString::number(at.y())});
-    xdotool.waitForFinished(5000);
+    XDo(session, {"mousemove", QString::number(at.x()), QString::number(at.y())});
 }
 
 QImage TestEndToEnd::Shot(const Session& session)
@@ -200,14 +195,8 @@ QImage TestEndToEnd::Shot(const Session& session)
 void TestEndToEnd::Click(const Session& session, QPoint logical, int button)
 {
     const QPoint at = session.At(logical);
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), session.display);
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"),
-                  {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
-                   QString::number(button)});
-    xdotool.waitForFinished(5000);
+    XDo(session, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                  QString::number(button)});
 }
 
 std::vector<std::pair<QPoint, QRgb>> TestEndToEnd::ExpectedDisc(const ViewState& view)
@@ -591,22 +580,13 @@ void TestEndToEnd::scaledScreen()
     const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect));
     Click(scaled, Middle(panel::kCalcMode)); // its lamp lights
     const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
-    int fill = 0, border = 0, other = 0;
-    for (int y = 0; y < lamp.height(); ++y) {
-        for (int x = 0; x < lamp.width(); ++x) {
-            const QRgb p = lit.pixel(x, y);
-            if (p != skin.pixel(lamp.topLeft() - scaled.WindowOrigin() + QPoint(x, y))) {
-                fill += p == qRgb(0, 192, 192);
-                border += p == qRgb(0, 0, 128);
-                other += p != qRgb(0, 192, 192) && p != qRgb(0, 0, 128);
-            }
-        }
-    }
-    QVERIFY2(fill > 80 && border > 40 && other == 0,
+    const LampPixels pixels =
+        CountLampPixels(lit, skin.copy(QRect(lamp.topLeft() - scaled.WindowOrigin(), lamp.size())));
+    QVERIFY2(pixels.fill > 80 && pixels.border > 40 && pixels.other == 0,
              qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3")
-                            .arg(fill)
-                            .arg(border)
-                            .arg(other)));
+                            .arg(pixels.fill)
+                            .arg(pixels.border)
+                            .arg(pixels.other)));
     Click(scaled, Middle(panel::kCalcMode)); // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.

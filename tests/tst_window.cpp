@@ -12,6 +12,7 @@
 #include "fveltrano.h"
 #include "glsurface.h"
 #include "hotarea.h"
+#include "lamppixels.h"
 #include "lampwidget.h"
 #include "panellayout.h"
 #include "terrain.h"
@@ -476,24 +477,13 @@ void TestWindow::lampsAreCrisp()
         const QImage on = Screen().copy(lamp->geometry());
         lamp->setVisible(wasVisible);
         m_window->repaint(lamp->geometry());
-        int fill = 0, border = 0, other = 0;
-        for (int y = 0; y < on.height(); ++y) {
-            for (int x = 0; x < on.width(); ++x) {
-                const QRgb p = on.pixel(x, y);
-                if (p == off.pixel(x, y)) {
-                    continue;
-                }
-                fill += p == qRgb(0, 192, 192);
-                border += p == qRgb(0, 0, 128);
-                other += p != qRgb(0, 192, 192) && p != qRgb(0, 0, 128);
-            }
-        }
-        QVERIFY2(fill > 20 && border > 12 && other == 0,
+        const LampPixels pixels = CountLampPixels(on, off);
+        QVERIFY2(pixels.fill > 20 && pixels.border > 12 && pixels.other == 0,
                  qPrintable(QStringLiteral("%1: fill %2, border %3, other %4")
                                 .arg(name)
-                                .arg(fill)
-                                .arg(border)
-                                .arg(other)));
+                                .arg(pixels.fill)
+                                .arg(pixels.border)
+                                .arg(pixels.other)));
     }
 }
 

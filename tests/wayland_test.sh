@@ -77,11 +77,5 @@ press $((window_x + qx + qw / 2)) $((window_y + qy + qh / 2))
 changes "$marker" "$before" || fail "quality up did not move its marker"
 read -r ex ey ew eh < <("$panelplace" lblExit)
 press $((window_x + ex + ew / 2)) $((window_y + ey + eh / 2))
-for _ in $(seq 50); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program" 2>/dev/null; then fail "the exit dot did not end the program"; fi
-wait "$program" && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "exit code $code: $(cat "$XDG_RUNTIME_DIR/veltrano.log")"
+ends_with_zero "$program"
 echo "on Wayland: splash, main window, lit view, a key, a click and the exit dot work"

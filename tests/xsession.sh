@@ -60,6 +60,19 @@ click() {
     xdotool mousemove "$1" "$2" click 1
 }
 
+# ends_with_zero PID: waits up to five seconds for the program to end, and fails unless it
+# ends with exit code 0.
+ends_with_zero() {
+    local code
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then fail "the program did not end"; fi
+    wait "$1" && code=0 || code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
