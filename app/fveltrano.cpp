@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <map>
 
 #include "accessibility.h"

@@ -14,7 +14,6 @@
 #include "viewstate.h"
 
 class GlSurface;
-class HotArea;
 class LampWidget;
 
 // The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
