@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "focusring.h"
 #include "overviewmap.h"
 #include "panellayout.h"
 
@@ -106,6 +107,15 @@ void OverviewDisc::paintEvent(QPaintEvent*)
         return; // the map beneath shows as it is
     }
     QPainter painter(this);
+    if (m_focusVisible) { // the ring around the disc, as around a focused hot area
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(QRgb(panel::kTeal)), 2.0));
+        const QPointF centre(panel::kDiscCentreX - panel::kPlotOriginX + 0.5,
+                             panel::kDiscCentreY - panel::kPlotOriginY + 0.5);
+        painter.drawEllipse(centre, panel::kDiscHoleRadius + 1, panel::kDiscHoleRadius + 1);
+        painter.restore();
+    }
     const QPoint c = m_crosshair;
     const QColor dark(0, 0, 0), light(QRgb(panel::kTeal));
     // Four arms around the pixel it points at, which stays visible; a dark outline keeps them
@@ -123,12 +133,14 @@ void OverviewDisc::paintEvent(QPaintEvent*)
 
 void OverviewDisc::focusInEvent(QFocusEvent* event)
 {
+    m_focusVisible = FocusFromKeyboard(event->reason());
     QWidget::focusInEvent(event);
     update();
 }
 
 void OverviewDisc::focusOutEvent(QFocusEvent* event)
 {
+    m_focusVisible = false;
     QWidget::focusOutEvent(event);
     update();
 }

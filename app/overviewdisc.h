@@ -4,9 +4,9 @@
 
 // The overview disc as the keyboard reaches it: a focusable square over the map that lets the
 // mouse through to the window. While it has focus, a small crosshair shows over the map, drawn
-// on top of it: the arrows move it one map pixel (eight with Shift) and keep it on the disc;
-// Enter zooms in there as a left press at that window pixel would, Shift+Enter and Backspace
-// zoom out as a right press would.
+// on top of it (and, when the focus came from the keyboard, a ring around the disc): the arrows
+// move it one map pixel (eight with Shift) and keep it on the disc; Enter zooms in there as a left
+// press at that window pixel would, Shift+Enter and Backspace zoom out as a right press would.
 class OverviewDisc : public QWidget {
     Q_OBJECT
 
@@ -29,5 +29,6 @@ protected:
 private:
     void Move(int dx, int dy);
 
-    QPoint m_crosshair; // in this widget's pixels, which are the map's
+    QPoint m_crosshair;          // in this widget's pixels, which are the map's
+    bool m_focusVisible = false; // focus came from the keyboard: a ring shows around the disc
 };

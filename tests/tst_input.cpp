@@ -230,14 +230,20 @@ void TestInput::discByKeyboard()
     disc->clearFocus();
     m_window->repaint();
     const QImage without = Screen().copy(map);
-    int changed = 0;
+    int changed = 0, ring = 0;
     for (int y = 0; y < map.height(); ++y) {
         for (int x = 0; x < map.width(); ++x) {
-            changed += withCrosshair.pixel(x, y) != without.pixel(x, y);
+            const bool differs = withCrosshair.pixel(x, y) != without.pixel(x, y);
+            if (OnOverviewDisc(map.left() + x, map.top() + y)) {
+                changed += differs;
+            } else {
+                ring += differs;
+            }
         }
     }
     QVERIFY2(changed > 0 && changed < 40,
-             qPrintable(QString::number(changed))); // the crosshair alone
+             qPrintable(QString::number(changed))); // on the map: the crosshair alone
+    QVERIFY2(ring > 100, qPrintable(QString::number(ring))); // around it: the focus ring
     m_window->State() = ViewState{};
     m_window->CreateFractal();
     m_window->CompileSurface();
