@@ -242,7 +242,7 @@ void TestInput::discByKeyboard()
         }
     }
     QVERIFY2(changed > 0 && changed < 40,
-             qPrintable(QString::number(changed))); // on the map: the crosshair alone
+             qPrintable(QString::number(changed)));          // on the map: the crosshair alone
     QVERIFY2(ring > 100, qPrintable(QString::number(ring))); // around it: the focus ring
     m_window->State() = ViewState{};
     m_window->CreateFractal();
