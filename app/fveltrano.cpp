@@ -158,7 +158,8 @@ void fVeltrano::CreateControls()
     // Tab goes through the hot areas in the panel's reading order, the left column from the top,
     // then the right one, and last to the overview disc.
     auto* disc = new OverviewDisc(this);
-    connect(disc, &OverviewDisc::Pressed, this, &fVeltrano::PressDisc);
+    connect(disc, &OverviewDisc::Pressed, this,
+            [this](Qt::MouseButton button, QPoint at) { Press(button, {}, at); });
     QWidget* previous = nullptr;
     for (const panel::HotArea* place : panel::kReadingOrder) {
         if (previous != nullptr) {
@@ -222,10 +223,16 @@ void fVeltrano::paintEvent(QPaintEvent* event)
 
 void fVeltrano::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF at = event->position();
+    Press(event->button(), event->modifiers(), event->position());
+}
+
+// A press on the window, from the mouse, or from the keyboard or assistive technology on the
+// overview disc.
+void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at)
+{
     BeginUserAction();
-    Form_MouseDown(*this, ButtonCode(event->button()), ShiftCode(event->modifiers()),
-                   static_cast<float>(at.x()), static_cast<float>(at.y()));
+    Form_MouseDown(*this, ButtonCode(button), ShiftCode(modifiers), static_cast<float>(at.x()),
+                   static_cast<float>(at.y()));
 }
 
 // ---- the ways in beyond the mouse on the panel ----------------------------------------------
@@ -234,14 +241,6 @@ void fVeltrano::RunCommand(Command command)
 {
     BeginUserAction();
     command(*this);
-}
-
-// A press on the overview disc from the keyboard or assistive technology, as the mouse gives it.
-void fVeltrano::PressDisc(Qt::MouseButton button, QPointF at)
-{
-    BeginUserAction();
-    Form_MouseDown(*this, ButtonCode(button), 0, static_cast<float>(at.x()),
-                   static_cast<float>(at.y()));
 }
 
 // The keyboard's shortcuts: each runs a command, whatever has focus, except that the arrows and

@@ -66,7 +66,7 @@ private:
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     using Command = void (*)(CommandHost&);
     void RunCommand(Command command); // as a user action: a click, a key, a gesture
-    void PressDisc(Qt::MouseButton button, QPointF at);
+    void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
     void CreateShortcuts();
     void FollowPointer(GlSurface& surface);
     void DescribeView();

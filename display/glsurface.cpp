@@ -363,14 +363,6 @@ std::string GlSurface::gluErrorString(int32_t code)
     return text ? reinterpret_cast<const char*>(text) : "unknown error";
 }
 
-int32_t GlSurface::glGetError()
-{
-    if (!m_context || m_insidePrimitive || QOpenGLContext::currentContext() != m_context.get()) {
-        return GL_NO_ERROR; // nothing to ask, or asking would itself be an error
-    }
-    return static_cast<int32_t>(::glGetError());
-}
-
 void GlSurface::InjectFailure(int32_t code)
 {
     m_injectedError = code;

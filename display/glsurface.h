@@ -87,7 +87,6 @@ public:
     void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ,
                    float upX, float upY, float upZ) override;
     std::string gluErrorString(int32_t code) override;
-    int32_t glGetError() override;
 
 signals:
     void SetupRC(); // once, when the rendering context is ready

@@ -61,7 +61,6 @@ public:
     virtual void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY,
                            float centerZ, float upX, float upY, float upZ) = 0;
     virtual std::string gluErrorString(int32_t code) = 0;
-    virtual int32_t glGetError() = 0;
 };
 
 // The display lists on the surface.

@@ -87,7 +87,6 @@ public:
                : code == kInvalidOperation ? "invalid operation"
                                            : "other error";
     }
-    int32_t glGetError() override { return 0; }
 
     std::vector<SurfaceCall> Named(const std::string& op) const
     {
