@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
-#include <QRect>
+#include <QRectF>
 
 #include "panellayout.h"
 
@@ -12,15 +12,15 @@ bool FocusFromKeyboard(Qt::FocusReason reason)
            reason == Qt::ShortcutFocusReason;
 }
 
-void DrawFocusRing(QPainter& painter, const QRect& area)
+void DrawFocusRing(QPainter& painter, const QRectF& area, qreal cornerRadius)
 {
     constexpr qreal kWidth = 2.0; // px
-    const qreal radius = std::min(area.width(), area.height()) / 3.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(QRgb(panel::kTeal)), kWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(area).adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2),
-                            radius, radius);
+    const qreal inset = kWidth / 2;
+    painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                            cornerRadius - inset);
     painter.restore();
 }

@@ -1,73 +1,32 @@
 #include "fveltrano.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <map>
 
 #include "accessibility.h"
+#include "announcer.h"
+#include "barlabel.h"
 #include "commands.h"
 #include "createfractal.h"
 #include "frame.h"
 #include "glsurface.h"
 #include "hotarea.h"
 #include "lampwidget.h"
+#include "narration.h"
 #include "navigation.h"
 #include "overviewdisc.h"
-#include "panellayout.h"
+#include "panelcommands.h"
 #include "screenplacement.h"
 #include "setup.h"
 #include "skinimage.h"
 #include "terrain.h"
+#include "viewpane.h"
 
 namespace {
-
-constexpr int kBarPixelSize = 13;       // 9.75 pt at 96 dpi
-constexpr qreal kProgressAdvance = 3.0; // px per progress bar character: all 25 fit the slot
-
-QFont BarFont(bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kBarPixelSize);
-    font.setBold(bold);
-    if (!bold) {
-        // A progress bar: each bar character takes a whole 3 pixels.
-        const qreal advance =
-            QFontMetricsF(font).horizontalAdvance(QChar(StatusFeedback::kBarChar));
-        font.setLetterSpacing(QFont::AbsoluteSpacing, kProgressAdvance - advance);
-    }
-    return font;
-}
-
-QRect ToQRect(const panel::Rect& r)
-{
-    return {r.left, r.top, r.width, r.height};
-}
-
-QLabel* MakeBar(QWidget* parent, const panel::Bar& place, bool bold, const QString& text,
-                const char* accessibleName, int maximum)
-{
-    auto* label = new QLabel(parent);
-    // Described before its first text: a text change may already create its accessible interface.
-    DescribeBar(label, accessibleName, maximum, bold);
-    label->setObjectName(QString::fromLatin1(place.name));
-    label->setGeometry(ToQRect(place.rect));
-    label->setFont(BarFont(bold));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setWordWrap(false);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setToolTip(QString::fromUtf8(place.toolTip));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(QRgb(panel::kTeal)));
-    label->setPalette(palette);
-    return label;
-}
 
 int16_t ButtonCode(Qt::MouseButton button)
 {
@@ -90,11 +49,16 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers)
                                 ((modifiers & Qt::AltModifier) ? 4 : 0));
 }
 
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 fVeltrano::fVeltrano(const ShowSplash& showSplash)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_overview(panel::kMapSide, panel::kMapSide, QImage::Format_ARGB32_Premultiplied)
+      m_overview(panel::kMap.width, panel::kMap.height, QImage::Format_ARGB32_Premultiplied)
 {
     setObjectName(QStringLiteral("fVeltrano"));
     setWindowTitle(QStringLiteral("Veltrano"));
@@ -115,89 +79,83 @@ fVeltrano::~fVeltrano()
     SetBusyCursor(false);
 }
 
+void fVeltrano::ShowActive()
+{
+    show();
+    activateWindow(); // the splash has gone: keys come here at once, window manager or not
+}
+
 void fVeltrano::CreateControls()
 {
     InstallAccessibility();
+    // The 3D view: the pane that takes the focus lies beneath the drawing surface.
+    m_pane = new ViewPane(this);
     m_surface = new GlSurface;
-    m_view = QWidget::createWindowContainer(m_surface, this);
-    m_view->setObjectName(QStringLiteral("GL"));
-    m_view->setGeometry(ToQRect(panel::kView));
-    DescribeViewWidget(m_view);
+    QWidget* view = QWidget::createWindowContainer(m_surface, this);
+    view->setObjectName(QStringLiteral("GL"));
+    view->setGeometry(panel::kView.left, panel::kView.top, panel::kView.width, panel::kView.height);
+    view->setFocusPolicy(Qt::NoFocus);
     connect(m_surface, &GlSurface::SetupRC, this, &fVeltrano::GL_SetupRC);
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
     FollowPointer(*m_surface);
 
-    // The hot areas and the command each runs, in the panel's order.
-    const std::array<std::pair<const panel::HotArea&, Command>, 13> commands{{
-        {panel::kExit, lblExit_Click},
-        {panel::kCalcMode, lblCalcMode_Click},
-        {panel::kCodeAltitude, lblCodeAltitude_Click},
-        {panel::kQualityPlus, lblQualityPlus_Click},
-        {panel::kQualityMinus, lblQualityMinus_Click},
-        {panel::kZoomIn, lblZoomIn_Click},
-        {panel::kZoomOut, lblZoomOut_Click},
-        {panel::kDown, lblDown_Click},
-        {panel::kUp, lblUp_Click},
-        {panel::kRotateRight, lblRotateRight_Click},
-        {panel::kRotateLeft, lblRotateLeft_Click},
-        {panel::kCreate, lblCreate_Click},
-        {panel::kRender, lblRender_Click},
-    }};
-    static_assert(commands.size() == panel::kHotAreas.size());
+    // The hot areas, each with its command, and the keys that run the commands whatever has
+    // the focus (the arrows and Enter belong to the overview disc while it has it).
     std::map<const panel::HotArea*, HotArea*> areas;
-    for (const auto& [place, command] : commands) {
-        auto* area = new HotArea(QString::fromLatin1(place.name), ToQRect(place.rect),
-                                 QString::fromUtf8(place.toolTip), this);
-        connect(area, &QAbstractButton::clicked, this,
-                [this, command = command] { RunCommand(command); });
-        if (&place == &panel::kExit) {
-            area->setAccessibleName(QStringLiteral("Exit")); // it has no tool tip to be named by
+    for (const PanelCommand& command : PanelCommands()) {
+        auto* area = new HotArea(*command.area, this);
+        connect(area, &QAbstractButton::clicked, this, [this, &command] { RunCommand(command); });
+        areas[command.area] = area;
+        for (const QKeySequence& key : command.keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, &command] { RunCommand(command); });
         }
-        areas[&place] = area;
     }
-    // Tab goes through the hot areas in the panel's reading order, the left column from the top,
-    // then the right one, and last to the overview disc.
-    auto* disc = new OverviewDisc(this);
-    connect(disc, &OverviewDisc::Pressed, this,
+    m_lblCalcMode = areas.at(&panel::kCalcMode);
+    m_lblCodeAltitude = areas.at(&panel::kCodeAltitude);
+    m_lblCalcMode->setCheckable(true); // the two modes are toggles, checked while on
+    m_lblCodeAltitude->setCheckable(true);
+
+    // Tab goes from the 3D view through the hot areas in the panel's reading order, the left
+    // column from the top, then the right one, and last to the overview disc.
+    m_disc = new OverviewDisc(this);
+    connect(m_disc, &OverviewDisc::Pressed, this,
             [this](Qt::MouseButton button, QPoint at) { Press(button, {}, at); });
-    QWidget* previous = nullptr;
+    connect(m_disc, &OverviewDisc::CrosshairMoved, this, [this](QPoint at) {
+        m_announcer->Say(Text(MapPointText(m_state, m_fieldQuality, at.x(), at.y())));
+    });
+    QWidget* previous = m_pane;
     for (const panel::HotArea* place : panel::kReadingOrder) {
-        if (previous != nullptr) {
-            setTabOrder(previous, areas.at(place));
-        }
+        setTabOrder(previous, areas.at(place));
         previous = areas.at(place);
     }
-    setTabOrder(previous, disc);
-    CreateShortcuts();
+    setTabOrder(previous, m_disc);
+    m_pane->setFocus(); // where the keyboard starts: harmless, and the arrows work at once
 
-    const QString oneBar = QString(QChar(kBarChar));
-    // The markers are bold; the progress bars are not.
-    m_lblQuality = MakeBar(this, panel::kQualityBar, true, oneBar, "Fractal recursion depth",
-                           QualityMarker(kQualityMax));
-    m_lblZoom = MakeBar(this, panel::kZoomBar, true, oneBar, "Display zoom factor",
-                        ZoomMarker(kDistanceMax));
+    m_lblQuality = BarLabel::Marker(
+        panel::kQualityBar, {kQualityMin, kQualityStep, QualityMarker(kQualityMax), "iterations"},
+        this);
+    m_lblZoom = BarLabel::Marker(panel::kZoomBar,
+                                 {static_cast<int>(kDistanceMin), static_cast<int>(kDistanceStep),
+                                  ZoomMarker(kDistanceMax), "distance"},
+                                 this);
     // A screen reader's increase and decrease on a marker run its setting's commands.
-    StepMarkerWith(m_lblQuality, [this](int direction) {
-        RunCommand(direction > 0 ? lblQualityPlus_Click : lblQualityMinus_Click);
+    connect(m_lblQuality, &BarLabel::StepRequested, this, [this](int direction) {
+        RunCommand(direction > 0 ? panel::kQualityPlus : panel::kQualityMinus);
     });
-    StepMarkerWith(m_lblZoom, [this](int direction) {
-        RunCommand(direction > 0 ? lblZoomIn_Click : lblZoomOut_Click);
+    connect(m_lblZoom, &BarLabel::StepRequested, this, [this](int direction) {
+        RunCommand(direction > 0 ? panel::kZoomIn : panel::kZoomOut);
     });
-    m_lblCreateProgress = MakeBar(this, panel::kCreateProgressBar, false, {}, "Creation progress",
-                                  (kSamples - 1) / kRowsPerProgressStep);
-    m_lblRenderProgress = MakeBar(this, panel::kRenderProgressBar, false, {}, "Rendering progress",
-                                  kFanLast / kColumnsPerProgressStep);
+    m_lblCreateProgress = BarLabel::Progress(panel::kCreateProgressBar, kCreateProgressSteps, this);
+    m_lblRenderProgress =
+        BarLabel::Progress(panel::kRenderProgressBar, kCompileProgressSteps, this);
 
-    auto lamp = [this](const panel::Lamp& place, const char* accessibleName) {
-        auto* shape = new LampWidget(QString::fromLatin1(place.name), ToQRect(place.rect), this);
-        shape->hide();
-        DescribeLamp(shape, accessibleName);
-        return shape;
-    };
-    m_shpCalcMode = lamp(panel::kCalcModeLamp, "Linear calculation mode");
-    m_shpCodeAltitude = lamp(panel::kCodeAltitudeLamp, "Elevated surface");
-    m_shpCreate = lamp(panel::kCreateLamp, "Creating fractal");
-    m_shpRender = lamp(panel::kRenderLamp, "Rendering display");
+    m_shpCalcMode = new LampWidget(panel::kCalcModeLamp, this);
+    m_shpCodeAltitude = new LampWidget(panel::kCodeAltitudeLamp, this);
+    m_shpCreate = new LampWidget(panel::kCreateLamp, this);
+    m_shpRender = new LampWidget(panel::kRenderLamp, this);
+    m_announcer = new Announcer(this);
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -218,7 +176,7 @@ void fVeltrano::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawPixmap(0, 0, m_skin);
-    painter.drawImage(kPlotOriginX, kPlotOriginY, m_overview);
+    painter.drawImage(panel::kMap.left, panel::kMap.top, m_overview);
 }
 
 void fVeltrano::mousePressEvent(QMouseEvent* event)
@@ -227,54 +185,34 @@ void fVeltrano::mousePressEvent(QMouseEvent* event)
 }
 
 // A press on the window, from the mouse, or from the keyboard or assistive technology on the
-// overview disc.
+// overview disc. A zoom says where it has led.
 void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at)
 {
     BeginUserAction();
+    const double width = m_state.ReMax - m_state.ReMin;
     Form_MouseDown(*this, ButtonCode(button), ShiftCode(modifiers), static_cast<float>(at.x()),
                    static_cast<float>(at.y()));
+    const double zoomed = m_state.ReMax - m_state.ReMin;
+    if (zoomed != width) {
+        m_announcer->Say(
+            Text((zoomed < width ? "zoomed in, " : "zoomed out, ") + WindowText(m_state)));
+    }
 }
 
 // ---- the ways in beyond the mouse on the panel ----------------------------------------------
 
-void fVeltrano::RunCommand(Command command)
+void fVeltrano::RunCommand(const PanelCommand& command)
 {
     BeginUserAction();
-    command(*this);
+    command.run(*this);
+    if (command.said != nullptr) {
+        m_announcer->Say(Text(command.said(m_state)));
+    }
 }
 
-// The keyboard's shortcuts: each runs a command, whatever has focus, except that the arrows and
-// Enter belong to the overview disc while it has focus.
-void fVeltrano::CreateShortcuts()
+void fVeltrano::RunCommand(const panel::HotArea& area)
 {
-    struct Shortcut {
-        QList<QKeySequence> keys;
-        Command command;
-    };
-    const Shortcut shortcuts[] = {
-        {{Qt::Key_Left}, lblRotateLeft_Click},
-        {{Qt::Key_Right}, lblRotateRight_Click},
-        {{Qt::Key_Up}, lblUp_Click},
-        {{Qt::Key_Down}, lblDown_Click},
-        {{Qt::Key_PageUp}, lblQualityPlus_Click},
-        {{Qt::Key_PageDown}, lblQualityMinus_Click},
-        {{Qt::Key_Plus, Qt::Key_Equal, Qt::KeypadModifier | Qt::Key_Plus}, lblZoomIn_Click},
-        {{Qt::Key_Minus, Qt::KeypadModifier | Qt::Key_Minus}, lblZoomOut_Click},
-        {{Qt::Key_L}, lblCalcMode_Click},
-        {{Qt::Key_E}, lblCodeAltitude_Click},
-        {{Qt::ControlModifier | Qt::Key_Return, Qt::ControlModifier | Qt::Key_Enter},
-         lblCreate_Click},
-        {{Qt::Key_F5}, lblRender_Click},
-        {QKeySequence::keyBindings(QKeySequence::Quit), lblExit_Click},
-    };
-    for (const Shortcut& shortcut : shortcuts) {
-        auto* action = new QAction(this);
-        action->setShortcuts(shortcut.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this,
-                [this, command = shortcut.command] { RunCommand(command); });
-        addAction(action);
-    }
+    RunCommand(CommandOf(area));
 }
 
 // Direct manipulation of the 3D view: a drag with the left button turns the camera one step
@@ -284,6 +222,7 @@ void fVeltrano::CreateShortcuts()
 void fVeltrano::FollowPointer(GlSurface& surface)
 {
     connect(&surface, &GlSurface::PointerPressed, this, [this](QPointF at, Qt::MouseButton button) {
+        m_pane->setFocus(Qt::MouseFocusReason); // a click on the view gives it the keys
         if (button == Qt::LeftButton) {
             m_gestures.Press(at);
         }
@@ -294,10 +233,10 @@ void fVeltrano::FollowPointer(GlSurface& surface)
         }
         const QPoint steps = m_gestures.Drag(at);
         for (int i = 0; i < std::abs(steps.x()); ++i) {
-            RunCommand(steps.x() < 0 ? lblRotateRight_Click : lblRotateLeft_Click);
+            RunCommand(steps.x() < 0 ? panel::kRotateRight : panel::kRotateLeft);
         }
         for (int i = 0; i < std::abs(steps.y()); ++i) {
-            RunCommand(steps.y() > 0 ? lblUp_Click : lblDown_Click);
+            RunCommand(steps.y() > 0 ? panel::kUp : panel::kDown);
         }
     });
     connect(&surface, &GlSurface::PointerReleased, this, [this](Qt::MouseButton button) {
@@ -308,7 +247,7 @@ void fVeltrano::FollowPointer(GlSurface& surface)
     connect(&surface, &GlSurface::WheelTurned, this, [this](QPoint angleDelta) {
         const int notches = m_gestures.Wheel(angleDelta.y());
         for (int i = 0; i < std::abs(notches); ++i) {
-            RunCommand(notches > 0 ? lblZoomOut_Click : lblZoomIn_Click);
+            RunCommand(notches > 0 ? panel::kZoomOut : panel::kZoomIn);
         }
     });
 }
@@ -324,12 +263,14 @@ void fVeltrano::GL_SetupRC()
 void fVeltrano::CreateFractal()
 {
     ::CreateFractal(m_state, *this);
+    m_fieldQuality = m_state.Quality;
 }
 
 void fVeltrano::CompileSurface()
 {
     ::CompileSurface(*m_surface, m_state, *this,
                      [this](int16_t k, int16_t j) { PlotOverviewPoint(m_state, *this, k, j); });
+    m_disc->setAccessibleDescription(Text(WindowText(m_state)));
 }
 
 void fVeltrano::GL_Render()
@@ -345,17 +286,7 @@ void fVeltrano::GL_Render()
         ::GL_Render(*m_surface, m_state, *this,
                     [this](const std::string& text) { ReportSurfaceError(text); });
     } while (m_framePending);
-    DescribeView();
-}
-
-// What assistive technology says of the 3D view: the camera it shows.
-void fVeltrano::DescribeView()
-{
-    m_view->setAccessibleDescription(
-        QStringLiteral("Camera at angle %1 degrees, height %2, distance %3")
-            .arg(m_state.ViewAngle)
-            .arg(m_state.ViewHeight)
-            .arg(m_state.ViewDistance));
+    m_pane->DescribeCamera(Text("camera at " + CameraText(m_state)));
 }
 
 void fVeltrano::BeginUserAction()
@@ -383,9 +314,9 @@ void fVeltrano::Unload()
 
 void fVeltrano::ShowModeLamp(ModeLamp lamp, bool visible)
 {
-    LampWidget* shape = lamp == ModeLamp::CalcMode ? m_shpCalcMode : m_shpCodeAltitude;
-    shape->setVisible(visible);
-    AnnounceLamp(shape);
+    const bool calcMode = lamp == ModeLamp::CalcMode;
+    (calcMode ? m_shpCalcMode : m_shpCodeAltitude)->setVisible(visible);
+    (calcMode ? m_lblCalcMode : m_lblCodeAltitude)->setChecked(visible);
 }
 
 // ---- status feedback ----------------------------------------------------------------------
@@ -406,7 +337,6 @@ void fVeltrano::SetBusyCursor(bool busy)
 void fVeltrano::SetLampVisible(Lamp lamp, bool visible)
 {
     LampFor(lamp)->setVisible(visible);
-    AnnounceLamp(LampFor(lamp));
 }
 
 void fVeltrano::RepaintLamp(Lamp lamp)
@@ -416,8 +346,7 @@ void fVeltrano::RepaintLamp(Lamp lamp)
 
 void fVeltrano::SetBarText(Bar bar, const std::string& text)
 {
-    LabelFor(bar)->setText(QString::fromStdString(text));
-    AnnounceBar(LabelFor(bar));
+    LabelFor(bar)->SetBarText(Text(text));
 }
 
 void fVeltrano::RepaintBar(Bar bar)
@@ -427,11 +356,12 @@ void fVeltrano::RepaintBar(Bar bar)
 
 void fVeltrano::PlotPixel(int x, int y, uint32_t colour)
 {
-    const int column = x - kPlotOriginX;
-    const int row = y - kPlotOriginY;
-    if (column < 0 || row < 0 || column >= panel::kMapSide || row >= panel::kMapSide) {
+    if (x < panel::kMap.left || y < panel::kMap.top || x > panel::kMap.right() ||
+        y > panel::kMap.bottom()) {
         return;
     }
+    const int column = x - panel::kMap.left;
+    const int row = y - panel::kMap.top;
     // 0x00BBGGRR
     m_overview.setPixel(column, row,
                         qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
@@ -455,7 +385,7 @@ LampWidget* fVeltrano::LampFor(Lamp lamp) const
     return lamp == Lamp::Create ? m_shpCreate : m_shpRender;
 }
 
-QLabel* fVeltrano::LabelFor(Bar bar) const
+BarLabel* fVeltrano::LabelFor(Bar bar) const
 {
     switch (bar) {
     case Bar::CreateProgress:

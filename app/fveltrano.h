@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -9,12 +8,19 @@
 
 #include "commandhost.h"
 #include "overviewmap.h"
+#include "panellayout.h"
 #include "statusfeedback.h"
 #include "viewgestures.h"
 #include "viewstate.h"
 
+class Announcer;
+class BarLabel;
 class GlSurface;
+class HotArea;
 class LampWidget;
+class OverviewDisc;
+class ViewPane;
+struct PanelCommand;
 
 // The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
 // hot areas, lamps and bars over the painted skin and the 3D view in its middle, and runs every
@@ -32,6 +38,8 @@ public:
     ~fVeltrano() override;
 
     bool BusyCursorSet() const { return m_busyCursor; }
+    // Shows the window and makes it the active one, with the keyboard focus on the 3D view.
+    void ShowActive();
 
     // StatusFeedback
     void SetBusyCursor(bool busy) override;
@@ -64,28 +72,32 @@ private:
     void CreateControls();
     void ReportSurfaceError(const std::string& text);
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
-    using Command = void (*)(CommandHost&);
-    void RunCommand(Command command); // as a user action: a click, a key, a gesture
+    void RunCommand(const PanelCommand& command); // as a user action: a click, a key, a gesture
+    void RunCommand(const panel::HotArea& area);
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
-    void CreateShortcuts();
     void FollowPointer(GlSurface& surface);
-    void DescribeView();
     void RepaintNow(const QRect& area);
     LampWidget* LampFor(Lamp lamp) const;
-    QLabel* LabelFor(Bar bar) const;
+    BarLabel* LabelFor(Bar bar) const;
 
     ViewState m_state;
+    int16_t m_fieldQuality = 0;     // the Quality the field on show was computed with
     GlSurface* m_surface = nullptr; // owned by the GL container
-    // The lamps and bars the feedback drives, by their names in the panel layout.
+    // The lamps, bars and toggles the feedback and the commands drive, by their names in the
+    // panel layout.
     LampWidget* m_shpCalcMode = nullptr;
     LampWidget* m_shpCodeAltitude = nullptr;
     LampWidget* m_shpCreate = nullptr;
     LampWidget* m_shpRender = nullptr;
-    QLabel* m_lblQuality = nullptr;
-    QLabel* m_lblZoom = nullptr;
-    QLabel* m_lblCreateProgress = nullptr;
-    QLabel* m_lblRenderProgress = nullptr;
-    QWidget* m_view = nullptr; // the 3D view's container
+    BarLabel* m_lblQuality = nullptr;
+    BarLabel* m_lblZoom = nullptr;
+    BarLabel* m_lblCreateProgress = nullptr;
+    BarLabel* m_lblRenderProgress = nullptr;
+    HotArea* m_lblCalcMode = nullptr;
+    HotArea* m_lblCodeAltitude = nullptr;
+    ViewPane* m_pane = nullptr; // the 3D view as focus and assistive technology meet it
+    OverviewDisc* m_disc = nullptr;
+    Announcer* m_announcer = nullptr;
     ViewGestures m_gestures;
     QPixmap m_skin;
     QImage m_overview;  // the 75 x 75 square around the disc, transparent where unplotted

@@ -1,29 +1,74 @@
 #include "hotarea.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include "focusring.h"
 
-HotArea::HotArea(const QString& name, const QRect& geometry, const QString& toolTip,
-                 QWidget* parent)
-    : QAbstractButton(parent)
+namespace {
+
+bool PressKey(const QKeyEvent& key)
 {
-    setObjectName(name);
-    setGeometry(geometry);
-    setToolTip(toolTip);
-    setAccessibleName(
-        toolTip); // assistive technology names a button by its text, and this has none
+    return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// A push button, or a toggle button checked while its mode is on; pressing it clicks it.
+class HotAreaAccessible final : public QAccessibleWidget {
+public:
+    explicit HotAreaAccessible(HotArea* area) : QAccessibleWidget(area, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Area()->isCheckable();
+        state.checked = Area()->isCheckable() && Area()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            Area()->click();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    HotArea* Area() const { return static_cast<HotArea*>(object()); }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    return className == QLatin1String("HotArea")
+               ? new HotAreaAccessible(static_cast<HotArea*>(object))
+               : nullptr;
+}
+
+} // namespace
+
+HotArea::HotArea(const panel::HotArea& place, QWidget* parent) : QAbstractButton(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QString::fromLatin1(place.name));
+    setGeometry(place.rect.left, place.rect.top, place.rect.width, place.rect.height);
+    setToolTip(QString::fromUtf8(place.toolTip));
+    // Assistive technology names a button by its text, and this has none.
+    setAccessibleName(QString::fromUtf8(place.spokenName()));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void HotArea::paintEvent(QPaintEvent*)
 {
-    if (hasFocus() && m_focusVisible) {
+    if (FocusShown()) {
         QPainter painter(this);
-        DrawFocusRing(painter, rect());
+        DrawFocusRing(painter, rect(), std::min(width(), height()) / 3.0 + 1.0);
     }
 }
 
@@ -41,9 +86,27 @@ void HotArea::focusOutEvent(QFocusEvent* event)
 
 void HotArea::keyPressEvent(QKeyEvent* event)
 {
+    if (PressKey(*event) && !m_focusVisible) {
+        m_focusVisible = true; // first show where the focus is; the next press presses
+        update();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click(); // Space is the button's own
         return;
     }
     QAbstractButton::keyPressEvent(event);
 }
+
+void HotArea::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !isDown()) {
+        event->accept(); // the release of a Space that only showed the focus
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+// A toggle's checked state is its mode, which only the mode's command sets.
+void HotArea::nextCheckState() {}

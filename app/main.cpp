@@ -30,6 +30,6 @@ int main(int argc, char** argv)
     }
 
     fVeltrano window(fStartup::ShowModal); // the load step shows the splash first
-    window.show();
+    window.ShowActive();
     return app.exec();
 }

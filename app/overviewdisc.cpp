@@ -1,5 +1,6 @@
 #include "overviewdisc.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -28,14 +29,59 @@ bool OwnKey(const QKeyEvent& key)
     }
 }
 
+// The disc: an image that zooms in or out at its crosshair.
+class DiscAccessible final : public QAccessibleWidget {
+public:
+    explicit DiscAccessible(OverviewDisc* disc) : QAccessibleWidget(disc, QAccessible::Graphic) {}
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() +
+               QStringList{OverviewDisc::ZoomInAction(), OverviewDisc::ZoomOutAction()};
+    }
+    QString localizedActionDescription(const QString& name) const override
+    {
+        if (name == OverviewDisc::ZoomInAction()) {
+            return QStringLiteral("Zoom in by 2 around the point under the crosshair");
+        }
+        if (name == OverviewDisc::ZoomOutAction()) {
+            return QStringLiteral("Zoom out by 2 around the point under the crosshair");
+        }
+        return QAccessibleWidget::localizedActionDescription(name);
+    }
+    void doAction(const QString& name) override
+    {
+        auto* disc = static_cast<OverviewDisc*>(widget());
+        if (name == OverviewDisc::ZoomInAction()) {
+            disc->PressAt(Qt::LeftButton);
+        } else if (name == OverviewDisc::ZoomOutAction()) {
+            disc->PressAt(Qt::RightButton);
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    return className == QLatin1String("OverviewDisc")
+               ? new DiscAccessible(static_cast<OverviewDisc*>(object))
+               : nullptr;
+}
+
 } // namespace
 
 OverviewDisc::OverviewDisc(QWidget* parent)
-    : QWidget(parent), m_crosshair(panel::kDiscCentreX - panel::kPlotOriginX,
-                                   panel::kDiscCentreY - panel::kPlotOriginY)
+    : QWidget(parent),
+      m_crosshair(panel::kDiscCentreX - panel::kMap.left, panel::kDiscCentreY - panel::kMap.top)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("OverviewDisc"));
-    setGeometry(panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide);
+    setGeometry(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the window, as before
     setAttribute(Qt::WA_NoSystemBackground);
@@ -45,6 +91,11 @@ OverviewDisc::OverviewDisc(QWidget* parent)
 QPoint OverviewDisc::Crosshair() const
 {
     return pos() + m_crosshair;
+}
+
+void OverviewDisc::PressAt(Qt::MouseButton button)
+{
+    emit Pressed(button, Crosshair());
 }
 
 bool OverviewDisc::event(QEvent* event)
@@ -75,11 +126,10 @@ void OverviewDisc::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit Pressed((event->modifiers() & Qt::ShiftModifier) ? Qt::RightButton : Qt::LeftButton,
-                     Crosshair());
+        PressAt((event->modifiers() & Qt::ShiftModifier) ? Qt::RightButton : Qt::LeftButton);
         break;
     case Qt::Key_Backspace:
-        emit Pressed(Qt::RightButton, Crosshair());
+        PressAt(Qt::RightButton);
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -96,6 +146,7 @@ void OverviewDisc::Move(int dx, int dy)
         if (OnOverviewDisc(pos().x() + to.x(), pos().y() + to.y())) {
             m_crosshair = to;
             update();
+            emit CrosshairMoved(Crosshair());
             return;
         }
     }
@@ -107,14 +158,12 @@ void OverviewDisc::paintEvent(QPaintEvent*)
         return; // the map beneath shows as it is
     }
     QPainter painter(this);
-    if (m_focusVisible) { // the ring around the disc, as around a focused hot area
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(QRgb(panel::kTeal)), 2.0));
-        const QPointF centre(panel::kDiscCentreX - panel::kPlotOriginX + 0.5,
-                             panel::kDiscCentreY - panel::kPlotOriginY + 0.5);
-        painter.drawEllipse(centre, panel::kDiscHoleRadius + 1, panel::kDiscHoleRadius + 1);
-        painter.restore();
+    if (m_focusVisible) { // the ring around the disc's hole, as around a focused hot area
+        const QPointF centre(panel::kDiscCentreX - panel::kMap.left + 0.5,
+                             panel::kDiscCentreY - panel::kMap.top + 0.5);
+        const qreal outer = panel::kDiscHoleRadius + 2; // the ring's outer edge
+        DrawFocusRing(painter, QRectF(centre - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer)),
+                      outer);
     }
     const QPoint c = m_crosshair;
     const QColor dark(0, 0, 0), light(QRgb(panel::kTeal));

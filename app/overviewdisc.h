@@ -2,22 +2,32 @@
 
 #include <QWidget>
 
-// The overview disc as the keyboard reaches it: a focusable square over the map that lets the
-// mouse through to the window. While it has focus, a small crosshair shows over the map, drawn
-// on top of it (and, when the focus came from the keyboard, a ring around the disc): the arrows
-// move it one map pixel (eight with Shift) and keep it on the disc; Enter zooms in there as a left
-// press at that window pixel would, Shift+Enter and Backspace zoom out as a right press would.
+// The overview disc as the keyboard and assistive technology reach it: a focusable square over
+// the map that lets the mouse through to the window. While it has focus, a small crosshair
+// shows over the map, drawn on top of it (and, when the focus came from the keyboard, a ring
+// around the disc): the arrows move it one map pixel (eight with Shift) and keep it on the
+// disc; Enter zooms in there as a left press at that window pixel would, Shift+Enter and
+// Backspace zoom out as a right press would. Assistive technology sees the image "Overview
+// map", described by the window it shows, with the actions "Zoom in at the crosshair" and
+// "Zoom out at the crosshair".
 class OverviewDisc : public QWidget {
     Q_OBJECT
 
 public:
+    static QString ZoomInAction() { return QStringLiteral("Zoom in at the crosshair"); }
+    static QString ZoomOutAction() { return QStringLiteral("Zoom out at the crosshair"); }
+
     explicit OverviewDisc(QWidget* parent);
 
     QPoint Crosshair() const; // in window pixels
+    // A press of `button` at the crosshair, as the mouse would give it there.
+    void PressAt(Qt::MouseButton button);
 
 signals:
     // A press on the disc at a window pixel, as the mouse would give it.
     void Pressed(Qt::MouseButton button, QPoint at);
+    // The crosshair has moved to a window pixel.
+    void CrosshairMoved(QPoint at);
 
 protected:
     bool event(QEvent* event) override;

@@ -31,6 +31,8 @@ constexpr int kWorldScale = 4; // scene units per sample
 constexpr int kWorldOffset = 300;
 constexpr int kElevationDivisor = 5; // elevated z = H div 5 + 1
 constexpr int kColumnsPerProgressStep = 6;
+// The length of the render progress bar at its last update, at column 145: 24 characters.
+constexpr int kCompileProgressSteps = kFanLast / kColumnsPerProgressStep;
 
 // Rebuilds SurfaceList from the HeightField as 75 x 75 coloured triangle fans, flat or
 // elevated, with the render lamp and progress bar shown and the overview map plotted as it

@@ -34,14 +34,17 @@ inline constexpr unsigned kLampBorder = 0x000080; // RGB (0, 0, 128): the lamps'
 
 // ---- the controls -------------------------------------------------------------------------
 
-// A transparent click area over a painted button.
+// A transparent click area over a painted button. Assistive technology names it by its tool
+// tip, or by its own accessible name where it has no tool tip.
 struct HotArea {
     const char* name;
     Rect rect;
-    const char* toolTip; // "" for none
+    const char* toolTip;             // "" for none
+    const char* accessibleName = ""; // "" for the tool tip
+    constexpr const char* spokenName() const { return *accessibleName ? accessibleName : toolTip; }
 };
 
-inline constexpr HotArea kExit{"lblExit", {1, 0, 17, 19}, ""};
+inline constexpr HotArea kExit{"lblExit", {1, 0, 17, 19}, "", "Exit"};
 inline constexpr HotArea kCalcMode{
     "lblCalcMode", {549, 291, 39, 37}, "Toggles calculation mode (linear or logarithmic)"};
 inline constexpr HotArea kCodeAltitude{
@@ -76,12 +79,15 @@ struct Lamp {
     const char* name;
     Rect rect;
     double socketRadius;
+    const char* accessibleName;
 };
 
-inline constexpr Lamp kCalcModeLamp{"shpCalcMode", {537, 320, 9, 10}, 4.5};
-inline constexpr Lamp kCodeAltitudeLamp{"shpCodeAltitude", {555, 250, 9, 10}, 4.5};
-inline constexpr Lamp kCreateLamp{"shpCreate", {580, 14, 9, 12}, 5.0};
-inline constexpr Lamp kRenderLamp{"shpRender", {80, 15, 9, 10}, 5.0};
+inline constexpr Lamp kCalcModeLamp{
+    "shpCalcMode", {537, 320, 9, 10}, 4.5, "Linear calculation mode"};
+inline constexpr Lamp kCodeAltitudeLamp{
+    "shpCodeAltitude", {555, 250, 9, 10}, 4.5, "Elevated surface"};
+inline constexpr Lamp kCreateLamp{"shpCreate", {580, 14, 9, 12}, 5.0, "Creating fractal"};
+inline constexpr Lamp kRenderLamp{"shpRender", {80, 15, 9, 10}, 5.0, "Rendering display"};
 inline constexpr std::array kLamps{kCalcModeLamp, kCodeAltitudeLamp, kCreateLamp, kRenderLamp};
 
 // A slider: two arrow caps around the slot of its marker.
@@ -102,16 +108,21 @@ constexpr Rect SlotOf(const Slider& s)
     return {s.slotLeft, s.top, s.slotRight - s.slotLeft + 1, s.bottom - s.top + 1};
 }
 
-// A text label of bar characters over a dark painted slot: a marker or a progress bar.
+// A text label of bar characters over a dark painted slot: a marker or a progress bar. Like a
+// hot area, it is named by its tool tip or, where it has none, by its own accessible name.
 struct Bar {
     const char* name;
     Rect rect;
     const char* toolTip;
     Rect slot; // the painted slot beneath it
+    const char* accessibleName = "";
+    constexpr const char* spokenName() const { return *accessibleName ? accessibleName : toolTip; }
 };
 
-inline constexpr Bar kQualityBar{"lblQuality", {528, 345, 46, 20}, "", SlotOf(kQualitySlider)};
-inline constexpr Bar kZoomBar{"lblZoom", {27, 346, 46, 20}, "", SlotOf(kZoomSlider)};
+inline constexpr Bar kQualityBar{
+    "lblQuality", {528, 345, 46, 20}, "", SlotOf(kQualitySlider), "Fractal recursion depth"};
+inline constexpr Bar kZoomBar{
+    "lblZoom", {27, 346, 46, 20}, "", SlotOf(kZoomSlider), "Display zoom factor"};
 inline constexpr Bar kCreateProgressBar{
     "lblCreateProgress", {513, 405, 79, 20}, "Creation progress", {510, 405, 80, 20}};
 inline constexpr Bar kRenderProgressBar{
@@ -128,9 +139,10 @@ inline constexpr Rect kView{100, 20, 400, 400};
 inline constexpr int kDiscCentreX = 550;
 inline constexpr int kDiscCentreY = 198;
 inline constexpr double kDiscRadius = 32.0;
-inline constexpr int kPlotOriginX = 512;
-inline constexpr int kPlotOriginY = 160;
-inline constexpr int kMapSide = 75;             // map pixels per side of the square around the disc
+// The map: the square of pixels around the disc that the overview plots, one per grid point.
+inline constexpr Rect kMap{512, 160, 75, 75};
+inline constexpr int kPlotOriginX = kMap.left;
+inline constexpr int kPlotOriginY = kMap.top;
 inline constexpr double kDiscHoleRadius = 34.5; // the painted black hole, rim inside
 
 // ---- the painted buttons beneath the hot areas ---------------------------------------------

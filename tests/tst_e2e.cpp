@@ -257,7 +257,7 @@ int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, con
     // Drawn over the skin: the 3D view, the map square, the bars, the lamps.
     QList<QRect> covered{
         Rect(panel::kView),
-        {panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide}};
+        {panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height}};
     for (const panel::Bar& bar : panel::kBars) {
         covered << Rect(bar.rect);
     }

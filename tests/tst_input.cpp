@@ -225,7 +225,7 @@ void TestInput::discByKeyboard()
         QCOMPARE(arithmetic.work, (std::vector<std::string>{"field", "surface", "frame"}));
     }
     // The crosshair is drawn over the map and leaves its pixels as they are.
-    const QRect map(panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide);
+    const QRect map(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);
     const QImage withCrosshair = Screen().copy(map);
     disc->clearFocus();
     m_window->repaint();

@@ -266,8 +266,8 @@ void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
     for (int pass = 0; pass < 2; ++pass) {
         const QImage screen = Screen();
         int checked = 0;
-        for (int y = panel::kPlotOriginY; y < panel::kPlotOriginY + panel::kMapSide; ++y) {
-            for (int x = panel::kPlotOriginX; x < panel::kPlotOriginX + panel::kMapSide; ++x) {
+        for (int y = panel::kMap.top; y <= panel::kMap.bottom(); ++y) {
+            for (int x = panel::kMap.left; x <= panel::kMap.right(); ++x) {
                 const double dx = panel::kDiscCentreX - x, dy = panel::kDiscCentreY - y;
                 if (std::sqrt(dx * dx + dy * dy) < panel::kDiscRadius) {
                     QCOMPARE(screen.pixelColor(x, y), expectedAt(x, y));
@@ -538,7 +538,8 @@ void TestWindow::mainWindowHiddenDuringSplash()
     QVERIFY(!second.isVisible());
 }
 
-// Every hot area is a button named by its tool tip, the exit dot "Exit".
+// Every hot area is a button named by its tool tip, the exit dot "Exit"; the two mode buttons
+// are toggles, checked while their mode is on.
 void TestWindow::accessibleHotAreas()
 {
     const auto areas = m_window->findChildren<HotArea*>();
@@ -551,11 +552,27 @@ void TestWindow::accessibleHotAreas()
         QCOMPARE(face->text(QAccessible::Name), expected);
         QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(
                                                QAccessibleActionInterface::pressAction()));
+        const bool toggle = area == Hot("lblCalcMode") || area == Hot("lblCodeAltitude");
+        QCOMPARE(bool(face->state().checkable), toggle);
     }
+    ViewState& state = m_window->State();
+    const ViewState before = state;
+    const std::pair<const char*, Bool16 ViewState::*> toggles[] = {
+        {"lblCalcMode", &ViewState::LinearMode}, {"lblCodeAltitude", &ViewState::Elevated}};
+    for (const auto& [name, mode] : toggles) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Hot(name));
+        for (int press = 0; press < 2; ++press) {
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(bool(face->state().checked), state.*mode != 0);
+            QCOMPARE(Hot(name)->isChecked(), state.*mode != 0);
+        }
+    }
+    QCOMPARE(state.LinearMode, before.LinearMode);
+    QCOMPARE(state.Elevated, before.Elevated);
 }
 
-// The lamps tell whether they are on, the markers their position, the progress bars their
-// length.
+// The lamps tell whether they are on and keep their place when out, the markers their
+// setting's value, the progress bars their length.
 void TestWindow::accessibleLampsAndBars()
 {
     fVeltrano& w = *m_window;
@@ -571,48 +588,77 @@ void TestWindow::accessibleLampsAndBars()
     QCOMPARE(lamp->text(QAccessible::Value), wasOn ? QStringLiteral("off") : QStringLiteral("on"));
     QTest::mouseClick(Hot("lblCalcMode"), Qt::LeftButton);
     QCOMPARE(lamp->state().checked, wasOn);
-    for (QWidget* other :
-         {LampNamed("shpCodeAltitude"), LampNamed("shpCreate"), LampNamed("shpRender")}) {
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(other);
+    for (const panel::Lamp& place : panel::kLamps) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(LampNamed(place.name));
         QCOMPARE(face->role(), QAccessible::CheckBox);
-        QVERIFY(!face->text(QAccessible::Name).isEmpty());
-        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off")); // idle
+        QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(place.accessibleName));
+        // In its place on the panel, lit or not.
+        const QRect expected(m_window->mapToGlobal(QPoint(place.rect.left, place.rect.top)),
+                             QSize(place.rect.width, place.rect.height));
+        QCOMPARE(face->rect(), expected);
+        if (&place != &panel::kCalcModeLamp) {
+            QCOMPARE(face->text(QAccessible::Value), QStringLiteral("off")); // idle
+        }
     }
 
+    // The markers read as their settings: Quality 20 to 120 by 10, the distance 200 to 400
+    // by 20.
     QAccessibleInterface* quality = QAccessible::queryAccessibleInterface(Label("lblQuality"));
     QVERIFY(quality && quality->valueInterface());
     QCOMPARE(quality->role(), QAccessible::Slider);
     QCOMPARE(quality->text(QAccessible::Name), QStringLiteral("Fractal recursion depth"));
-    QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 10); // Quality 20..120
+    QCOMPARE(quality->valueInterface()->minimumValue().toInt(), 20);
+    QCOMPARE(quality->valueInterface()->maximumValue().toInt(), 120);
+    QCOMPARE(quality->valueInterface()->minimumStepSize().toInt(), 10);
     const int16_t before = w.State().Quality;
     w.State().Quality = 20;
     QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
     QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
-    QCOMPARE(quality->valueInterface()->currentValue().toInt(), 2);
-    QCOMPARE(quality->text(QAccessible::Value), QStringLiteral("2 of 10"));
+    QCOMPARE(quality->valueInterface()->currentValue().toInt(), 40);
+    QCOMPARE(quality->text(QAccessible::Value), QStringLiteral("iterations 40"));
+    quality->valueInterface()->setCurrentValue(30); // a screen reader's step down
+    QCOMPARE(w.State().Quality, int16_t(30));
+    QCOMPARE(quality->valueInterface()->currentValue().toInt(), 30);
     w.State().Quality = before;
     w.MarkerText(Bar::Quality, QualityMarker(before));
 
     QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(Label("lblZoom"));
-    QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 10); // distance 200..400
-    QCOMPARE(zoom->valueInterface()->currentValue().toInt(), ZoomMarker(w.State().ViewDistance));
+    QCOMPARE(zoom->text(QAccessible::Name), QStringLiteral("Display zoom factor"));
+    QCOMPARE(zoom->valueInterface()->minimumValue().toInt(), 200);
+    QCOMPARE(zoom->valueInterface()->maximumValue().toInt(), 400);
+    QCOMPARE(zoom->valueInterface()->minimumStepSize().toInt(), 20);
+    const double distance = w.State().ViewDistance;
+    w.State().ViewDistance = 220;
+    QTest::mouseClick(Hot("lblZoomIn"), Qt::LeftButton);
+    QCOMPARE(zoom->valueInterface()->currentValue().toInt(), 240);
+    QCOMPARE(zoom->text(QAccessible::Value), QStringLiteral("distance 240"));
+    w.State().ViewDistance = distance;
+    w.MarkerText(Bar::Zoom, ZoomMarker(distance));
 
+    // The progress bars: a value from 0 that grows with the bar on screen and returns to 0.
     QAccessibleInterface* progress =
         QAccessible::queryAccessibleInterface(Label("lblCreateProgress"));
-    QCOMPARE(progress->role(), QAccessible::ProgressBar);
-    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("0 of 25"));
-    w.ShowProgress(Bar::CreateProgress, 7);
-    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("7 of 25"));
-    w.ClearProgress(Bar::CreateProgress);
-    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("0 of 25"));
     QAccessibleInterface* render =
         QAccessible::queryAccessibleInterface(Label("lblRenderProgress"));
-    QCOMPARE(render->text(QAccessible::Description), QStringLiteral("0 of 24"));
-    // Only the program sets a progress bar: nothing for a screen reader to press or change.
+    QCOMPARE(progress->role(), QAccessible::ProgressBar);
+    QCOMPARE(render->role(), QAccessible::ProgressBar);
     for (QAccessibleInterface* bar : {progress, render}) {
-        QVERIFY(!bar->valueInterface());
-        QVERIFY(!bar->actionInterface() || bar->actionInterface()->actionNames().isEmpty());
+        QVERIFY(bar->valueInterface());
+        QCOMPARE(bar->valueInterface()->minimumValue().toInt(), 0);
+        QCOMPARE(bar->valueInterface()->currentValue().toInt(), 0);
     }
+    QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
+    QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
+    w.ShowProgress(Bar::CreateProgress, 7);
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
+    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("7 of 25"));
+    // Only the program sets a progress bar: a screen reader's wish changes nothing.
+    progress->valueInterface()->setCurrentValue(9);
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
+    QVERIFY(progress->actionInterface() == nullptr ||
+            progress->actionInterface()->actionNames().isEmpty());
+    w.ClearProgress(Bar::CreateProgress);
+    QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
 }
 
 QTEST_MAIN(TestWindow)

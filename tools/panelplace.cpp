@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(name, "map") == 0) {
-        Print({panel::kPlotOriginX, panel::kPlotOriginY, panel::kMapSide, panel::kMapSide});
+        Print(panel::kMap);
         return 0;
     }
     if (std::strcmp(name, "GL") == 0) {

@@ -1,0 +1,69 @@
+#include "viewpane.h"
+
+#include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QPainter>
+
+#include "focusring.h"
+#include "panellayout.h"
+
+namespace {
+
+constexpr int kMargin = 2; // px around the view, where the ring shows
+
+class ViewAccessible final : public QAccessibleWidget {
+public:
+    explicit ViewAccessible(QWidget* pane) : QAccessibleWidget(pane, QAccessible::Graphic) {}
+    QStringList actionNames() const override { return {}; }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    return className == QLatin1String("ViewPane")
+               ? new ViewAccessible(static_cast<QWidget*>(object))
+               : nullptr;
+}
+
+} // namespace
+
+ViewPane::ViewPane(QWidget* parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("ViewPane"));
+    setGeometry(panel::kView.left - kMargin, panel::kView.top - kMargin,
+                panel::kView.width + 2 * kMargin, panel::kView.height + 2 * kMargin);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAccessibleName(QStringLiteral("3D view"));
+}
+
+void ViewPane::DescribeCamera(const QString& camera)
+{
+    setAccessibleDescription(camera);
+}
+
+void ViewPane::paintEvent(QPaintEvent*)
+{
+    if (hasFocus() && m_focusVisible) {
+        QPainter painter(this);
+        DrawFocusRing(painter, rect(), kMargin);
+    }
+}
+
+void ViewPane::focusInEvent(QFocusEvent* event)
+{
+    m_focusVisible = FocusFromKeyboard(event->reason());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ViewPane::focusOutEvent(QFocusEvent* event)
+{
+    m_focusVisible = false;
+    QWidget::focusOutEvent(event);
+    update();
+}

@@ -1,0 +1,121 @@
+#include "narration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "escapevalue.h"
+#include "field.h"
+#include "overviewmap.h"
+
+namespace {
+
+// A number with `decimals` places, trailing zeros dropped, and a true minus sign.
+std::string Number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
+    std::string digits(text);
+    if (digits.find('.') != std::string::npos) {
+        digits.erase(digits.find_last_not_of('0') + 1);
+        if (digits.back() == '.') {
+            digits.pop_back();
+        }
+    }
+    const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
+    return negative ? "\u2212" + digits : digits;
+}
+
+// Decimal places that tell apart points `spacing` apart, and one more.
+int DecimalsFor(double spacing)
+{
+    if (!(spacing > 0) || !std::isfinite(spacing)) {
+        return 0;
+    }
+    const int decimals = static_cast<int>(std::ceil(-std::log10(spacing))) + 1;
+    return std::clamp(decimals, 0, 17);
+}
+
+std::string Whole(double value)
+{
+    return Number(value, 0);
+}
+
+std::string Complex(double re, double im, int decimals)
+{
+    const std::string imaginary = Number(std::fabs(im), decimals);
+    const bool below = im < 0 && imaginary != "0";
+    return Number(re, decimals) + (below ? " \u2212 " : " + ") + imaginary + " i";
+}
+
+} // namespace
+
+std::string AngleText(const ViewState& state)
+{
+    return "angle " + Whole(state.ViewAngle) + "\u00b0";
+}
+
+std::string HeightText(const ViewState& state)
+{
+    return "height " + Whole(state.ViewHeight);
+}
+
+std::string DistanceText(const ViewState& state)
+{
+    return "distance " + Whole(state.ViewDistance);
+}
+
+std::string QualityText(const ViewState& state)
+{
+    return "iterations " + std::to_string(state.Quality);
+}
+
+std::string CalculationText(const ViewState& state)
+{
+    return state.LinearMode != 0 ? "linear" : "logarithmic";
+}
+
+std::string MappingText(const ViewState& state)
+{
+    return state.Elevated != 0 ? "elevated" : "flat";
+}
+
+std::string CameraText(const ViewState& state)
+{
+    return AngleText(state) + ", " + HeightText(state) + ", " + DistanceText(state);
+}
+
+std::string ComplexText(double re, double im, double width)
+{
+    return Complex(re, im, DecimalsFor(2 * SampleStep(0, width))); // one map pixel
+}
+
+std::string WindowText(const ViewState& state)
+{
+    const double width = state.ReMax - state.ReMin;
+    char widthText[32];
+    std::snprintf(widthText, sizeof widthText, "%.4g", width);
+    const double re = (state.ReMin + state.ReMax) / 2;
+    const double im = (state.ImMin + state.ImMax) / 2;
+    return "centre " + Complex(re, im, DecimalsFor(SampleStep(0, width))) + ", width " + widthText;
+}
+
+std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y)
+{
+    if (!OnOverviewDisc(x, y)) {
+        return {};
+    }
+    // The pixel shows grid point (2u + 1, 2v + 1) of the field.
+    const int k = 2 * (x - kPlotOriginX) + 1;
+    const int j = 2 * (y - kPlotOriginY) + 1;
+    const double step = SampleStep(state.ReMin, state.ReMax);
+    const double re = SampleAt(state.ReMin, step, k);
+    const double im = SampleAt(state.ImMin, step, j);
+    const Escape escape = Iterate(re, im, fieldQuality);
+    std::string text = ComplexText(re, im, state.ReMax - state.ReMin) + ", ";
+    if (escape.magnitude < kBailout) {
+        return text + "inside the set";
+    }
+    return text + "escapes after " + Whole(escape.passes) + " iterations, height " +
+           std::to_string(state.HeightField(k, j));
+}

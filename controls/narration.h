@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewstate.h"
+
+// What the program says of the view in words, briefly and in the user's terms, for a screen
+// reader to speak: a setting after its command, the window after a new field, and the point
+// under the overview map's crosshair. Numbers are rounded to what the current window can tell
+// apart.
+
+std::string AngleText(const ViewState& state);       // "angle 350°"
+std::string HeightText(const ViewState& state);      // "height 105"
+std::string DistanceText(const ViewState& state);    // "distance 240"
+std::string QualityText(const ViewState& state);     // "iterations 40"
+std::string CalculationText(const ViewState& state); // "linear" or "logarithmic"
+std::string MappingText(const ViewState& state);     // "elevated" or "flat"
+std::string CameraText(const ViewState& state);      // angle, height and distance
+
+// The view window: "centre −0.7453 + 0.1127 i, width 0.0625".
+std::string WindowText(const ViewState& state);
+
+// A complex number rounded for a window of the given width: "−0.745 + 0.113 i".
+std::string ComplexText(double re, double im, double width);
+
+// The point that the overview map's pixel (x, y) shows, in window pixels, and what the field
+// holds there, computed with `fieldQuality` passes: "−0.745 + 0.113 i, inside the set" or
+// "…, escapes after 17 iterations, height 142". Empty off the disc.
+std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y);
