@@ -14,10 +14,18 @@ bool PressKey(const QKeyEvent& key)
     return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
-// A push button, or a toggle button checked while its mode is on; pressing it clicks it.
+// A push button; a toggle, checked while its mode is on, is a check box, the one toggle that
+// Qt 6.4's AT-SPI bridge can express (it has no toggle-button role and drops the checkable
+// state of a button, so a screen reader would never hear a checked button's state). Pressing
+// either clicks it.
 class HotAreaAccessible final : public QAccessibleWidget {
 public:
     explicit HotAreaAccessible(HotArea* area) : QAccessibleWidget(area, QAccessible::Button) {}
+
+    QAccessible::Role role() const override
+    {
+        return Area()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
 
     QAccessible::State state() const override
     {

@@ -10,7 +10,7 @@
 // keyboard it draws a ring over the skin. A key that would press it while its focus is not
 // shown only shows the ring: nothing is pressed that the user cannot see is focused.
 // Assistive technology sees it as a button named by its tool tip; a toggle (the two mode
-// buttons) as a toggle button, checked while its mode is on.
+// buttons) as a check box, checked while its mode is on.
 class HotArea : public QAbstractButton {
     Q_OBJECT
 

@@ -2,12 +2,15 @@
 """The program as a screen reader meets it, through AT-SPI (pyatspi).
 
 Usage: a11y_test.py PROGRAM SCREEN_CENTRE MAP, under an X server and a D-Bus session of its
-own (a11y_test.sh provides both, and the screen places: "X,Y" and "LEFT,TOP,WIDTH,HEIGHT"). It finds every control by name, checks that none has an unknown role and that
-the hot areas are focusable, presses hot areas and the overview map's actions, and reads the
-markers' values and the lamps' states back.
+own (a11y_test.sh provides both, and the screen places: "X,Y" and "LEFT,TOP,WIDTH,HEIGHT").
+It finds every control by name and checks its role, its place, its value and range; it presses
+hot areas, the markers' steps and the overview map's actions, and reads back what changed: the
+markers' values, the toggles' and lamps' states, the camera the 3D view describes and the
+window the overview map describes.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -29,7 +32,9 @@ HOT_AREAS = [
     "Create and render fractal",
     "Render display",
 ]
-ROLES = {name: "push button" for name in HOT_AREAS}
+TOGGLES = ["Toggles calculation mode (linear or logarithmic)",
+           "Toggles value mapping (flat or elevated)"]
+ROLES = {name: "check box" if name in TOGGLES else "push button" for name in HOT_AREAS}
 ROLES.update({
     "Fractal recursion depth": "slider",
     "Display zoom factor": "slider",
@@ -42,6 +47,13 @@ ROLES.update({
     "3D view": "image",
     "Overview map": "image",
 })
+# The lamps' places in the window, lit or not: left, top, width, height.
+LAMPS = {
+    "Linear calculation mode": (537, 320, 9, 10),
+    "Elevated surface": (555, 250, 9, 10),
+    "Creating fractal": (580, 14, 9, 12),
+    "Rendering display": (80, 15, 9, 10),
+}
 
 failures = []
 
@@ -106,6 +118,17 @@ def value(accessible):
     return accessible.queryValue().currentValue
 
 
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+def described_width(disc):
+    """The width of the window that the overview map describes."""
+    match = re.search(r"width ([0-9.e+-]+)", disc.description)
+    return float(match.group(1)) if match else None
+
+
 def main():
     program = sys.argv[1]
     centre = sys.argv[2].split(",")
@@ -120,6 +143,10 @@ def main():
         check(wait_for(lambda: "Create and render fractal" in controls(), 20), "the main window is on the bus")
         found = controls()
 
+        application = find_application()
+        frame = application.getChildAtIndex(0)
+        check(frame.getRoleName() == "frame" and frame.name == "Veltrano",
+              f"the window is the frame Veltrano ({frame.getRoleName()} {frame.name!r})")
         for name, role in ROLES.items():
             accessible = found.get(name)
             check(accessible is not None, f"found by name: {name}")
@@ -130,41 +157,79 @@ def main():
         for name in HOT_AREAS:
             if name in found:
                 check(found[name].getState().contains(pyatspi.STATE_FOCUSABLE), f"{name}: focusable")
-        for name in ("Creation progress", "Rendering progress"):
-            if name in found:
-                check(action_names(found[name]) == [], f"{name}: no actions ({action_names(found[name])})")
 
-        # The markers carry their setting; a press of a hot area moves them.
+        # The lamps sit in their places whether lit or not.
+        fx, fy, _, _ = extents(frame)
+        for name, (left, top, width, height) in LAMPS.items():
+            got = extents(found[name])
+            check(got == (fx + left, fy + top, width, height),
+                  f"{name}: in its place {(left, top, width, height)} (is {got}, window at {fx},{fy})")
+
+        # The progress bars are progress bars with a value from 0 to their length.
+        for name, length in (("Creation progress", 25), ("Rendering progress", 24)):
+            bar = found[name].queryValue()
+            check((bar.minimumValue, bar.maximumValue, bar.currentValue) == (0, length, 0),
+                  f"{name}: 0 of 0..{length} (is {bar.currentValue} of {bar.minimumValue}..{bar.maximumValue})")
+            if "Increase" in action_names(found[name]):  # Qt's bridge offers it on any value
+                press(found[name], "Increase")
+                time.sleep(0.3)
+                check(bar.currentValue == 0, f"{name}: a screen reader's increase changes nothing")
+
+        # The markers carry their setting's values and ranges; a press of a hot area, or the
+        # slider's own step, moves them.
         quality = found["Fractal recursion depth"]
-        check(value(quality) == 0, "quality marker at 0 of 10")
+        q = quality.queryValue()
+        check((q.minimumValue, q.maximumValue, q.minimumIncrement) == (20, 120, 10),
+              f"quality marker 20..120 by 10 (is {q.minimumValue}..{q.maximumValue} by {q.minimumIncrement})")
+        check(value(quality) == 20, f"quality marker at 20 (is {value(quality)})")
+        check(quality.description == "iterations 20", f"quality marker says {quality.description!r}")
         press(found["Increases fractal recursion depth"], "Press")
-        check(wait_for(lambda: value(quality) == 1), "quality up: the marker reads 1")
+        check(wait_for(lambda: value(quality) == 30), "quality up: the marker reads 30")
+        check(wait_for(lambda: quality.description == "iterations 30"), "quality up: the marker says iterations 30")
         zoom = found["Display zoom factor"]
+        z = zoom.queryValue()
+        check((z.minimumValue, z.maximumValue, z.minimumIncrement) == (200, 400, 20),
+              f"zoom marker 200..400 by 20 (is {z.minimumValue}..{z.maximumValue} by {z.minimumIncrement})")
         check({"Increase", "Decrease"} <= set(action_names(zoom)), f"zoom marker actions: {action_names(zoom)}")
-        press(zoom, "Increase")  # a screen reader's slider step runs the zoom command
-        check(wait_for(lambda: value(zoom) == 1), "zoom marker increased: the marker reads 1")
 
-        # The lamps carry their state.
+        # The toggles and the lamps carry the mode.
         lamp = found["Linear calculation mode"]
+        toggle = found[TOGGLES[0]]
         check(not lamp.getState().contains(pyatspi.STATE_CHECKED), "linear lamp off at start")
-        press(found["Toggles calculation mode (linear or logarithmic)"], "Press")
+        check(not toggle.getState().contains(pyatspi.STATE_CHECKED), "linear toggle unchecked at start")
+        press(toggle, "Press")
         check(wait_for(lambda: lamp.getState().contains(pyatspi.STATE_CHECKED)), "linear lamp on after the toggle")
+        check(wait_for(lambda: toggle.getState().contains(pyatspi.STATE_CHECKED)), "linear toggle checked after it")
 
-        # The 3D view states its camera, and a press of a camera command changes it.
+        # The 3D view describes the camera it shows, after each kind of camera command.
         view = found["3D view"]
-        check("angle 0 degrees" in view.description, f"3D view description: {view.description}")
+        check("angle 0°, height 100, distance 200" in view.description, f"3D view description: {view.description}")
         press(found["Turn right display point of view"], "Press")
-        check(wait_for(lambda: "angle 10 degrees" in view.description), "turned right: the view says angle 10")
+        check(wait_for(lambda: "angle 10°, height 100, distance 200" in view.description),
+              f"turned right: the view says angle 10 ({view.description})")
+        press(found["Raise display point of view"], "Press")
+        check(wait_for(lambda: "angle 10°, height 105, distance 200" in view.description),
+              f"raised: the view says height 105 ({view.description})")
+        press(zoom, "Increase")  # a screen reader's slider step runs the zoom command
+        check(wait_for(lambda: value(zoom) == 220), "zoom marker increased: the marker reads 220")
+        check(wait_for(lambda: "angle 10°, height 105, distance 220" in view.description),
+              f"zoomed: the view says distance 220 ({view.description})")
 
-        # The overview map zooms by its own actions.
+        # The overview map zooms by its own actions: in makes the window narrower, out wider.
         disc = found["Overview map"]
-        check({"Zoom in", "Zoom out"} <= set(action_names(disc)), f"overview map actions: {action_names(disc)}")
+        names = action_names(disc)
+        check({"Zoom in at the crosshair", "Zoom out at the crosshair"} <= set(names),
+              f"overview map actions: {names}")
+        check(wait_for(lambda: described_width(disc) == 4), f"the map describes its window: {disc.description}")
         before = subprocess.run(["import", "-window", "root", "-crop", crop, "ppm:-"],
                                 capture_output=True, check=True).stdout
-        press(disc, "Zoom in")
+        press(disc, "Zoom in at the crosshair")
+        check(wait_for(lambda: described_width(disc) == 2), f"zoom in: the window is narrower ({disc.description})")
         check(wait_for(lambda: subprocess.run(["import", "-window", "root", "-crop", crop, "ppm:-"],
                                               capture_output=True, check=True).stdout != before),
               "the overview map's zoom in shows a new field")
+        press(disc, "Zoom out at the crosshair")
+        check(wait_for(lambda: described_width(disc) == 4), f"zoom out: the window is wider ({disc.description})")
 
         press(found["Exit"], "Press")
         veltrano.wait(10)

@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "announcer.h"
 #include "fveltrano.h"
 #include "glsurface.h"
+#include "hotarea.h"
 #include "navigation.h"
 #include "overviewdisc.h"
 #include "panellayout.h"
@@ -25,6 +27,9 @@ private slots:
     void cleanupTestCase();
     void shortcuts_data();
     void shortcuts();
+    void firstKeysAfterStart();
+    void keysPressOnlyWhereFocusIsShown();
+    void createSaysTheNewWindow();
     void tabFollowsTheReadingOrder();
     void focusRingOnlyFromTheKeyboard();
     void spaceAndEnterPressTheFocusedArea();
@@ -40,6 +45,7 @@ private:
         return m_window->findChild<QAbstractButton*>(name);
     }
     OverviewDisc* Disc() const { return m_window->findChild<OverviewDisc*>(); }
+    QString Said() const { return m_window->findChild<Announcer*>()->LastSaid(); }
     GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
     QImage Screen() const
     {
@@ -84,6 +90,8 @@ void TestInput::init()
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
+    m_window->activateWindow(); // a window of an earlier function may have taken the keys
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TestInput::cleanupTestCase()
@@ -96,20 +104,30 @@ void TestInput::shortcuts_data()
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("after"); // from the defaults
-    QTest::newRow("Left turns left") << QKeyCombination(Qt::Key_Left) << "angle" << 350.0;
-    QTest::newRow("Right turns right") << QKeyCombination(Qt::Key_Right) << "angle" << 10.0;
-    QTest::newRow("Up raises") << QKeyCombination(Qt::Key_Up) << "height" << 105.0;
-    QTest::newRow("Down lowers") << QKeyCombination(Qt::Key_Down) << "height" << 95.0;
-    QTest::newRow("Page Up: quality up") << QKeyCombination(Qt::Key_PageUp) << "quality" << 30.0;
+    QTest::addColumn<QString>("said"); // what a screen reader is told
+    QTest::newRow("Left turns left")
+        << QKeyCombination(Qt::Key_Left) << "angle" << 350.0 << QStringLiteral("angle 350°");
+    QTest::newRow("Right turns right")
+        << QKeyCombination(Qt::Key_Right) << "angle" << 10.0 << QStringLiteral("angle 10°");
+    QTest::newRow("Up raises") << QKeyCombination(Qt::Key_Up) << "height" << 105.0 << "height 105";
+    QTest::newRow("Down lowers") << QKeyCombination(Qt::Key_Down) << "height" << 95.0
+                                 << "height 95";
+    QTest::newRow("Page Up: quality up")
+        << QKeyCombination(Qt::Key_PageUp) << "quality" << 30.0 << "iterations 30";
     QTest::newRow("Page Down at 20 stays")
-        << QKeyCombination(Qt::Key_PageDown) << "quality" << 20.0;
-    QTest::newRow("+ zooms in") << QKeyCombination(Qt::Key_Plus) << "distance" << 220.0;
-    QTest::newRow("= zooms in") << QKeyCombination(Qt::Key_Equal) << "distance" << 220.0;
-    QTest::newRow("keypad + zooms in")
-        << QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus) << "distance" << 220.0;
-    QTest::newRow("- at 200 stays") << QKeyCombination(Qt::Key_Minus) << "distance" << 200.0;
-    QTest::newRow("L: calculation mode") << QKeyCombination(Qt::Key_L) << "linear" << -1.0;
-    QTest::newRow("E: value mapping") << QKeyCombination(Qt::Key_E) << "elevated" << -1.0;
+        << QKeyCombination(Qt::Key_PageDown) << "quality" << 20.0 << "iterations 20";
+    QTest::newRow("+ zooms in") << QKeyCombination(Qt::Key_Plus) << "distance" << 220.0
+                                << "distance 220";
+    QTest::newRow("= zooms in") << QKeyCombination(Qt::Key_Equal) << "distance" << 220.0
+                                << "distance 220";
+    QTest::newRow("keypad + zooms in") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus)
+                                       << "distance" << 220.0 << "distance 220";
+    QTest::newRow("- at 200 stays")
+        << QKeyCombination(Qt::Key_Minus) << "distance" << 200.0 << "distance 200";
+    QTest::newRow("L: calculation mode")
+        << QKeyCombination(Qt::Key_L) << "linear" << -1.0 << "linear";
+    QTest::newRow("E: value mapping")
+        << QKeyCombination(Qt::Key_E) << "elevated" << -1.0 << "elevated";
 }
 
 void TestInput::shortcuts()
@@ -117,6 +135,7 @@ void TestInput::shortcuts()
     QFETCH(QKeyCombination, key);
     QFETCH(QString, field);
     QFETCH(double, after);
+    QFETCH(QString, said);
     Hot("lblRender")->setFocus(Qt::TabFocusReason); // whatever has focus
     QTest::keyClick(m_window, key.key(), key.keyboardModifiers());
     const ViewState& s = m_window->State();
@@ -131,7 +150,53 @@ void TestInput::shortcuts()
     if (field == "linear" || field == "elevated") { // the lamp shows it, as the click does
         QVERIFY(m_window->findChild<QWidget*>(field == "linear" ? "shpCalcMode" : "shpCodeAltitude")
                     ->isVisible());
+        QVERIFY(Hot(field == "linear" ? "lblCalcMode" : "lblCodeAltitude")->isChecked());
     }
+    QCOMPARE(Said(), said);
+}
+
+// A fresh window takes keys at once, with the focus on the 3D view: the first Space or Enter
+// presses nothing (least of all the exit), and the arrows turn the camera.
+void TestInput::firstKeysAfterStart()
+{
+    fVeltrano window(nullptr);
+    window.ShowActive();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.State().HeightField(0, 0) == 255);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ViewPane"));
+    const ViewState before = window.State();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.State().ViewAngle, before.ViewAngle);
+    QCOMPARE(window.State().Quality, before.Quality);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(window.State().ViewAngle, 10.0);
+    QVERIFY(window.isVisible());
+}
+
+// Focus that the user cannot see (it came from a click or from the window's activation) shows
+// its ring at the first Space or Enter, and only the next one presses.
+void TestInput::keysPressOnlyWhereFocusIsShown()
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        init();
+        auto* area = static_cast<HotArea*>(Hot("lblQualityPlus"));
+        area->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(!area->FocusShown());
+        QTest::keyClick(area, key);
+        QCOMPARE(m_window->State().Quality, int16_t(20));
+        QVERIFY(area->FocusShown());
+        QTest::keyClick(area, key);
+        QCOMPARE(m_window->State().Quality, int16_t(30));
+    }
+}
+
+// CREATE by its keys says it is done, with the window's centre and width.
+void TestInput::createSaysTheNewWindow()
+{
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Said(), QStringLiteral("created, centre 0 + 0 i, width 4"));
 }
 
 void TestInput::tabFollowsTheReadingOrder()
@@ -198,6 +263,9 @@ void TestInput::discByKeyboard()
     QTest::keyClick(disc, Qt::Key_Right);
     QTest::keyClick(disc, Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(disc->Crosshair(), centre + QPoint(1, -8));
+    // Each move says where the crosshair is and what the field holds there: the pixel
+    // (551, 190) shows cell (79, 61), 0.0927 - 0.3841 i, inside the set at 20 passes.
+    QCOMPARE(Said(), QStringLiteral("0.093 \u2212 0.384 i, inside the set"));
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(disc, Qt::Key_Left, Qt::ShiftModifier);
     }
@@ -223,6 +291,9 @@ void TestInput::discByKeyboard()
         QCOMPARE(m_window->State().ReMin, arithmetic.state.ReMin);
         QCOMPARE(m_window->State().ImMax, arithmetic.state.ImMax);
         QCOMPARE(arithmetic.work, (std::vector<std::string>{"field", "surface", "frame"}));
+        QVERIFY2(Said().startsWith(press.button == kLeftButton ? "zoomed in, centre "
+                                                               : "zoomed out, centre "),
+                 qPrintable(Said()));
     }
     // The crosshair is drawn over the map and leaves its pixels as they are.
     const QRect map(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);

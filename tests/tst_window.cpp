@@ -547,12 +547,12 @@ void TestWindow::accessibleHotAreas()
     for (HotArea* area : areas) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
         QVERIFY(face);
-        QCOMPARE(face->role(), QAccessible::Button);
+        const bool toggle = area == Hot("lblCalcMode") || area == Hot("lblCodeAltitude");
+        QCOMPARE(face->role(), toggle ? QAccessible::CheckBox : QAccessible::Button);
         const QString expected = area == Hot("lblExit") ? QStringLiteral("Exit") : area->toolTip();
         QCOMPARE(face->text(QAccessible::Name), expected);
         QVERIFY(face->actionInterface() && face->actionInterface()->actionNames().contains(
                                                QAccessibleActionInterface::pressAction()));
-        const bool toggle = area == Hot("lblCalcMode") || area == Hot("lblCodeAltitude");
         QCOMPARE(bool(face->state().checkable), toggle);
     }
     ViewState& state = m_window->State();

@@ -1,0 +1,124 @@
+#include <QtTest>
+
+#include "narration.h"
+
+// What the program says in words: settings after their commands, the view window after a new
+// field, and the point under the overview map's crosshair, rounded to what the window tells
+// apart.
+class TestNarration : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settings_data();
+    void settings();
+    void window_data();
+    void window();
+    void mapPoint_data();
+    void mapPoint();
+};
+
+namespace {
+
+const QString kMinus = QString(QChar(0x2212));
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void TestNarration::settings_data()
+{
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("expected");
+    ViewState state;
+    QTest::newRow("start camera") << Q(CameraText(state))
+                                  << QStringLiteral("angle 0°, height 100, distance 200");
+    QTest::newRow("start iterations") << Q(QualityText(state)) << "iterations 20";
+    QTest::newRow("start calculation") << Q(CalculationText(state)) << "logarithmic";
+    QTest::newRow("start mapping") << Q(MappingText(state)) << "flat";
+    state.ViewAngle = 350;
+    state.ViewHeight = -5;
+    state.ViewDistance = 240;
+    state.Quality = 40;
+    state.LinearMode = kTrue16;
+    state.Elevated = kTrue16;
+    QTest::newRow("angle 350") << Q(AngleText(state)) << QStringLiteral("angle 350°");
+    QTest::newRow("height -5, a true minus") << Q(HeightText(state)) << "height " + kMinus + "5";
+    QTest::newRow("distance 240") << Q(DistanceText(state)) << "distance 240";
+    QTest::newRow("iterations 40") << Q(QualityText(state)) << "iterations 40";
+    QTest::newRow("linear") << Q(CalculationText(state)) << "linear";
+    QTest::newRow("elevated") << Q(MappingText(state)) << "elevated";
+}
+
+void TestNarration::settings()
+{
+    QFETCH(QString, said);
+    QFETCH(QString, expected);
+    QCOMPARE(said, expected);
+}
+
+void TestNarration::window_data()
+{
+    QTest::addColumn<double>("reMin");
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("expected");
+    // A sample step of 4 / 151 = 0.0265 is told apart by three decimals.
+    QTest::newRow("start window") << -2.0 << -2.0 << 4.0 << "centre 0 + 0 i, width 4";
+    // A left press at the disc's centre: about -0.98675 to 1.01325 on both axes.
+    QTest::newRow("zoomed in at the centre")
+        << -2.0 + 76 * 4.0 / 151 - 1 << -2.0 + 76 * 4.0 / 151 - 1 << 2.0
+        << "centre 0.013 + 0.013 i, width 2";
+    QTest::newRow("below the real axis, left of 0")
+        << -0.7453 - 0.03125 << -0.1127 - 0.03125 << 0.0625
+        << "centre " + kMinus + "0.7453 " + kMinus + " 0.1127 i, width 0.0625";
+    QTest::newRow("deep: more decimals")
+        << -0.75 << 0.1 << 1e-9
+        << "centre " + kMinus + "0.7499999995 + 0.1000000005 i, width 1e-09";
+}
+
+void TestNarration::window()
+{
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, width);
+    QFETCH(QString, expected);
+    ViewState state;
+    state.ReMin = reMin;
+    state.ImMin = imMin;
+    state.ReMax = reMin + width;
+    state.ImMax = imMin + width;
+    QCOMPARE(Q(WindowText(state)), expected);
+}
+
+void TestNarration::mapPoint_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QString>("expected");
+    // Start window, 20 passes. The pixel (x, y) shows cell (2 (x - 512) + 1, 2 (y - 160) + 1),
+    // which samples -2 + cell * 4 / 151; a map pixel is 0.053 wide, told apart by 3 decimals.
+    QTest::newRow("centre: cell (77, 77), 0.0397 + 0.0397 i")
+        << 550 << 198 << "0.04 + 0.04 i, inside the set";
+    QTest::newRow("top: cell (77, 15), escapes after 5 passes")
+        << 550 << 167 << "0.04 " + kMinus + " 1.603 i, escapes after 5 iterations, height 211";
+    QTest::newRow("left: cell (15, 77), escapes after 11 passes")
+        << 519 << 198 << kMinus + "1.603 + 0.04 i, escapes after 11 iterations, height 211";
+    QTest::newRow("off the disc: nothing") << 582 << 198 << "";
+}
+
+void TestNarration::mapPoint()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QString, expected);
+    ViewState state;
+    // The height said is the field's own: a marker value where the field would hold it.
+    state.HeightField(2 * (x - 512) + 1, 2 * (y - 160) + 1) = 211;
+    QCOMPARE(Q(MapPointText(state, 20, x, y)), expected);
+}
+
+QTEST_GUILESS_MAIN(TestNarration)
+#include "tst_narration.moc"
