@@ -17,8 +17,20 @@ constexpr float kLookAt = 1.0f;                      // the eye looks at (1, 1, 
 // Shows a surface's error text to the user (a modal box titled "GL reports error").
 using ReportSurfaceError = std::function<void(const std::string& text)>;
 
-// Places the eye on its orbit: floor(ViewDistance * cos(angle)), floor(ViewDistance * sin(angle)).
+// The eye on its orbit: floor(ViewDistance * cos(angle)), floor(ViewDistance * sin(angle)).
+struct Eye {
+    double x;
+    double y;
+};
+Eye EyeOf(const ViewState& state);
+// Places the eye of the state on its orbit (EyeX, EyeY).
 void ComputeEye(ViewState& state);
+
+// The scene of a frame, drawn from the lists and the camera fields into whatever the surface
+// draws on (a picture off screen, say): the same steps as a frame, without its feedback,
+// without showing anything, and with the state untouched. A failing operation throws
+// SurfaceError.
+void DrawScene(Surface& gl, const ViewState& state);
 
 // Draws one frame from the compiled lists and the camera fields. The first failing surface
 // operation abandons the frame, reports the surface's error text and returns normally.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -28,6 +29,10 @@ QSurfaceFormat SurfaceFormat()
     format.setSwapInterval(0);
     return format;
 }
+
+#ifndef GL_INVALID_FRAMEBUFFER_OPERATION
+#define GL_INVALID_FRAMEBUFFER_OPERATION 0x0506
+#endif
 
 } // namespace
 
@@ -59,6 +64,54 @@ bool GlSurface::OpenGLAvailable()
         context.doneCurrent();
     }
     return current;
+}
+
+bool GlSurface::StartOffScreen()
+{
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(requestedFormat());
+    m_offScreen = std::make_unique<QOffscreenSurface>();
+    if (!m_context->create()) {
+        m_context.reset();
+        return false;
+    }
+    m_offScreen->setFormat(m_context->format());
+    m_offScreen->create();
+    m_ready = true;
+    return m_context->makeCurrent(m_offScreen.get());
+}
+
+QImage GlSurface::RenderPicture(int side, const std::function<void()>& draw)
+{
+    Prepare();
+    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferObjects()) {
+        Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the context cannot draw off screen");
+    }
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil); // 24 depth bits
+    QOpenGLFramebufferObject target(side, side, format);
+    if (!target.isValid() || !target.bind()) {
+        Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the off-screen picture cannot be made");
+    }
+    GLint viewport[4] = {};
+    ::glGetIntegerv(GL_VIEWPORT, viewport);
+    // Back to the window's own framebuffer and viewport, however the drawing ends.
+    struct Restore {
+        QOpenGLFramebufferObject& target;
+        const GLint* viewport;
+        ~Restore()
+        {
+            target.release();
+            ::glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+    } restore{target, viewport};
+    ::glViewport(0, 0, side, side);
+    Check();
+    draw();
+    Prepare();
+    ::glFinish();
+    Check();
+    return target.toImage().convertToFormat(QImage::Format_RGB32); // black where cleared
 }
 
 void GlSurface::exposeEvent(QExposeEvent*)
@@ -108,7 +161,9 @@ void GlSurface::MakeCurrent()
     if (QOpenGLContext::currentContext() == m_context.get()) {
         return;
     }
-    if (!m_context->makeCurrent(this)) {
+    const bool current =
+        m_offScreen ? m_context->makeCurrent(m_offScreen.get()) : m_context->makeCurrent(this);
+    if (!current) {
         Fail(GL_INVALID_OPERATION, "the rendering context cannot be made current");
     }
     if (m_primitiveOpen && !m_insidePrimitive) {
@@ -191,6 +246,9 @@ void GlSurface::FlushDrawing()
 void GlSurface::ShowFrame()
 {
     Prepare();
+    if (m_offScreen) {
+        return; // nothing on screen to show it on
+    }
     m_context->swapBuffers(this);
 }
 

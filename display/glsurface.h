@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QImage>
 #include <QWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "surface.h"
 
+class QOffscreenSurface;
 class QOpenGLContext;
 
 // The drawing surface on screen: a native window with its own legacy (compatibility) OpenGL
@@ -57,6 +60,16 @@ public:
     static bool OpenGLAvailable();
 
     void SetFanForm(FanForm form) { m_fanForm = form; }
+
+    // Makes the rendering context without showing the window, for pictures drawn off screen by
+    // a program that shows no window. False where no context can be made.
+    bool StartOffScreen();
+
+    // Draws a square picture of `side` device pixels off screen: `draw` runs this surface's
+    // operations into it, with the lists and state of the context. The window's own frame and
+    // viewport are left as they were. Throws SurfaceError where the context cannot draw off
+    // screen, or where an operation of `draw` fails.
+    QImage RenderPicture(int side, const std::function<void()>& draw);
 
     // Makes the next check of OpenGL's error flag find `code`, as if OpenGL had reported it:
     // for tests of what the program does when the surface fails.
@@ -115,6 +128,7 @@ private:
     [[noreturn]] void Fail(int32_t code, const char* what);
 
     std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_offScreen; // where the context draws without a window
     bool m_ready = false;
     bool m_insidePrimitive = false; // between the caller's glBegin and glEnd
     bool m_primitiveOpen = false;   // the context is between ::glBegin and ::glEnd
