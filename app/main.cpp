@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
 
+#include "commandline.h"
 #include "displayoptions.h"
+#include "displayreach.h"
 #include "fstartup.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -10,8 +13,22 @@
 
 int main(int argc, char** argv)
 {
+    // The command line is read without a display; the display is tried before Qt would abort
+    // for want of one.
+    const CommandLine commandLine = ParseCommandLine(ArgumentsAfterProgramName(argc, argv));
+    if (commandLine.action != CommandLine::Action::Run) {
+        return FinishWithoutWindow(commandLine);
+    }
+    DisplayProbe display;
+    if (!display.Missing().isEmpty()) {
+        std::fputs(display.Missing().toLocal8Bit().constData(), stderr);
+        return kExitFailure;
+    }
+
     PreferSocketImageTransfer();
-    QApplication app(argc, argv);
+    int qtArgc = 1; // the command line is read above; Qt gets only the program's name
+    QApplication app(qtArgc, argv);
+    display.Close(); // Qt has its own connection now
     QApplication::setApplicationName(QStringLiteral("Veltrano"));
     QApplication::setDesktopFileName(QStringLiteral("org.veltrano.Veltrano"));
     LoadSkinImage(QStringLiteral("skin"), 1.0); // registers the embedded images
@@ -26,10 +43,18 @@ int main(int argc, char** argv)
                            "start Veltrano again.";
         std::fprintf(stderr, "veltrano: %s\n", text);
         QMessageBox::critical(nullptr, QStringLiteral("Veltrano"), QString::fromUtf8(text));
-        return 1;
+        return kExitFailure;
+    }
+
+    if (commandLine.Exports()) {
+        // TODO(lead): render commandLine.file (or the start view) at commandLine.size into
+        // commandLine.exportPath without showing a window; return its exit code.
     }
 
     fVeltrano window(fStartup::ShowModal); // the load step shows the splash first
     window.ShowActive();
+    if (!commandLine.file.isEmpty()) {
+        // TODO(lead): open commandLine.file as Ctrl+O would, after the splash.
+    }
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cpack builds a Debian package with the program's dependencies; unpacked into a temporary
-# root, its program starts under a virtual X server: the splash, the main window, and the
-# exit dot ending it with code 0.
+# cpack builds a Debian package with the program's dependencies, its media type and its manual
+# page; unpacked into a temporary root, its program names its version and starts under a
+# virtual X server: the splash, the main window, and the exit dot ending it with code 0.
 # Usage: package_test.sh BUILD_DIR
 source "$(dirname "$0")/xsession.sh"
 build=$1
@@ -19,8 +19,15 @@ contents=$(dpkg-deb -c "$package")
 grep -qF "./usr/bin/veltrano" <<<"$contents" || fail "no program in the package"
 grep -qF "./usr/share/applications/org.veltrano.Veltrano.desktop" <<<"$contents" || fail "no desktop entry"
 grep -qF "./usr/share/metainfo/org.veltrano.Veltrano.metainfo.xml" <<<"$contents" || fail "no metainfo"
+grep -qF "./usr/share/mime/packages/org.veltrano.Veltrano.xml" <<<"$contents" || fail "no media type"
+grep -qF "./usr/share/man/man1/veltrano.1.gz" <<<"$contents" || fail "no manual page"
+# The MIME database itself is built on the target by shared-mime-info's trigger.
+! grep -E "\./usr/share/mime/[^p]" <<<"$contents" || fail "the package carries a generated MIME database"
 
 dpkg -x "$package" "$work/root"
+version=$(dpkg-deb -f "$package" Version)
+[ "$("$work/root/usr/bin/veltrano" --version)" = "veltrano $version" ] ||
+    fail "the installed program does not print version $version"
 start_xvfb 1024x768
 "$work/root/usr/bin/veltrano" &
 program=$!

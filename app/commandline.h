@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "panellayout.h"
+
+// The program's name, as the command line and its messages spell it.
+inline constexpr char kProgramName[] = "veltrano";
+
+// The program's exit codes.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1; // no display, or a file that cannot be read or written
+inline constexpr int kExitUsage = 2;   // a wrong option or value on the command line
+
+// The side of an exported picture in pixels: from the view's own side up to kExportSideMax.
+inline constexpr int kExportSideMin = panel::kView.width;
+inline constexpr int kExportSideMax = 4096;
+
+// What the command line asks for. It is read before any Qt application object exists, so that
+// --help, --version and a wrong option need no display.
+struct CommandLine {
+    enum class Action {
+        Run,          // start: show the window, or export the picture when exportPath is given
+        PrintHelp,    // print text on stdout and exit with exitCode (kExitSuccess)
+        PrintVersion, // print text on stdout and exit with exitCode (kExitSuccess)
+        Fail,         // print text (one line, then the usage) on stderr, exit with exitCode
+    };
+
+    Action action = Action::Run;
+    QString file;            // FILE: a view file or a picture Veltrano exported; empty: none
+    QString exportPath;      // --export OUT; empty: no export, the window shows
+    std::optional<int> size; // --size N, kExportSideMin..kExportSideMax; empty: not given
+    QString text;            // what PrintHelp, PrintVersion and Fail print
+    int exitCode = kExitSuccess;
+
+    bool Exports() const { return !exportPath.isEmpty(); }
+};
+
+// The command that exports a picture where there is no desktop, as the messages show it.
+QString HeadlessExportExample();
+
+// Reads the arguments that follow the program's name, GNU style: long options as --name VALUE
+// or --name=VALUE, short ones compactable (-hv), options before or after FILE, and "--" ending
+// the options. Needs no QCoreApplication.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The arguments that follow the program's name in main's argv.
+QStringList ArgumentsAfterProgramName(int argc, char** argv);
+
+// For PrintHelp, PrintVersion and Fail: prints the text on its stream and returns the exit code.
+int FinishWithoutWindow(const CommandLine& commandLine);
