@@ -481,14 +481,17 @@ void TestViewFile::windowsReachedByClicks()
     RecordingHost host;
     std::mt19937 random(16);
     std::uniform_real_distribution<float> offset(-22.0f, 22.0f);
-    int refusedPresses = 0;
-    for (int press = 0; press < 4000; ++press) {
-        // Long runs one way, so that both limits are reached.
-        const int16_t button = (press / 250) % 2 == 0 ? kLeftButton : kRightButton;
+    // Runs of presses one way, each long enough to reach the limit (a window of 4 halves or
+    // doubles about 1080 times before it meets the limits of doubles), then the other way.
+    constexpr int kRun = 1300;
+    int refused[2] = {0, 0}; // presses at a limit, in and out
+    for (int press = 0; press < 3 * kRun; ++press) {
+        const int way = (press / kRun) % 2;
         const ViewState before = host.state;
-        Form_MouseDown(host, button, 0, 550.0f + offset(random), 198.0f + offset(random));
+        Form_MouseDown(host, way == 0 ? kLeftButton : kRightButton, 0, 550.0f + offset(random),
+                       198.0f + offset(random));
         if (std::memcmp(&before.ReMin, &host.state.ReMin, sizeof(double)) == 0) {
-            ++refusedPresses; // at a limit: the navigation did nothing
+            ++refused[way]; // at a limit: the navigation did nothing
         }
         const View view = ViewOf(host.state);
         const Decoded decoded = DecodeView(EncodeView(view));
@@ -497,7 +500,11 @@ void TestViewFile::windowsReachedByClicks()
                                               .arg(decoded.problem, Describe(view))));
         QVERIFY(IdenticalViews(*decoded.view, view));
     }
-    QVERIFY2(refusedPresses > 100, "the walk did not reach the limits of doubles");
+    QVERIFY2(refused[0] > 100 && refused[1] > 100,
+             qPrintable(QStringLiteral("the walk did not reach both limits of doubles: %1 presses "
+                                       "refused in, %2 out")
+                            .arg(refused[0])
+                            .arg(refused[1])));
 }
 
 // Applying a view sets its fields and leaves the computed ones alone.
