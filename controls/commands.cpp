@@ -95,7 +95,7 @@ void lblRotateLeft_Click(CommandHost& host)
 {
     ViewState& state = host.State();
     state.ViewAngle = state.ViewAngle - kAngleStep;
-    if (state.ViewAngle < 0.0) {
+    if (state.ViewAngle < kAngleMin) {
         state.ViewAngle = state.ViewAngle + kFullTurn;
     }
     host.GL_Render();

@@ -1,19 +1,7 @@
 #pragma once
 
 #include "commandhost.h"
-
-// Steps and limits of the settings the panel changes.
-constexpr int16_t kQualityStep = 10;
-constexpr int16_t kQualityMin = 20;
-constexpr int16_t kQualityMax = 120;
-constexpr double kDistanceStep = 20.0;
-constexpr double kDistanceMin = 200.0;
-constexpr double kDistanceMax = 400.0;
-constexpr double kHeightStep = 5.0;
-constexpr double kHeightMin = -200.0;
-constexpr double kHeightMax = 200.0;
-constexpr double kAngleStep = 10.0; // degrees
-constexpr double kFullTurn = 360.0;
+#include "settings.h"
 
 // Marker positions on the painted sliders, 0..10 from the left.
 int QualityMarker(int16_t quality);

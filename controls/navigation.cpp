@@ -1,7 +1,5 @@
 #include "navigation.h"
 
-#include <cmath>
-
 #include "commands.h"
 #include "field.h"
 #include "overviewmap.h"
@@ -12,21 +10,6 @@ namespace {
 struct Window {
     double reMin, reMax, imMin, imMax;
 };
-
-// A window the program can still show: its samples strictly increase along both axes (a
-// zoom in can shrink it below the spacing of doubles) and every bound and its extent are
-// finite (a zoom out can overflow). A press that would lead elsewhere does nothing, so the
-// view is never lost.
-bool Sound(const Window& w)
-{
-    const double width = w.reMax - w.reMin;
-    if (!std::isfinite(w.reMin) || !std::isfinite(w.reMax) || !std::isfinite(w.imMin) ||
-        !std::isfinite(w.imMax) || !std::isfinite(width)) {
-        return false;
-    }
-    const double step = SampleStep(w.reMin, w.reMax);
-    return SamplesIncrease(w.reMin, step) && SamplesIncrease(w.imMin, step);
-}
 
 } // namespace
 
@@ -56,7 +39,10 @@ void Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float 
         next.imMin = state.ImMin + oy - width;
         next.imMax = next.imMin + 2 * width;
     }
-    if (!Sound(next)) {
+    // A press that would lead to a window the program cannot show does nothing, so the view is
+    // never lost: a zoom in can shrink the window below the spacing of doubles, a zoom out can
+    // overflow.
+    if (!ShowableWindow(next.reMin, next.reMax, next.imMin, next.imMax)) {
         return;
     }
     state.ReMin = next.reMin;

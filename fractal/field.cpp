@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -67,6 +68,17 @@ bool SamplesIncrease(double first, double step)
         }
     }
     return true;
+}
+
+bool ShowableWindow(double reMin, double reMax, double imMin, double imMax)
+{
+    const double width = reMax - reMin;
+    if (!std::isfinite(reMin) || !std::isfinite(reMax) || !std::isfinite(imMin) ||
+        !std::isfinite(imMax) || !std::isfinite(width)) {
+        return false;
+    }
+    const double step = SampleStep(reMin, reMax);
+    return SamplesIncrease(reMin, step) && SamplesIncrease(imMin, step);
 }
 
 void SampleField(ViewState& state, int rowsPerBlock, const RowsStored& stored,

@@ -21,6 +21,12 @@ inline double SampleAt(double first, double step, int i)
 // false once the window is too narrow for the spacing of doubles there, or not finite.
 bool SamplesIncrease(double first, double step);
 
+// A window the program can still show: every bound and the real extent are finite, and the
+// samples strictly increase along both axes (a window narrower than about 151 spacings of the
+// doubles where it lies would repeat samples). Both axes step by the real extent; imMax is
+// checked only for being finite.
+bool ShowableWindow(double reMin, double reMax, double imMin, double imMax);
+
 // Told the number of rows of the field stored so far.
 using RowsStored = std::function<void(int rows)>;
 

@@ -1,0 +1,752 @@
+#include <QtTest>
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "navigation.h"
+#include "recordinghost.h"
+#include "viewcodec.h"
+#include "viewfileio.h"
+
+// Views as text and in files: what is written, what is read back bit for bit, and the message
+// for every text or file that is not a view.
+class TestViewFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesThisText();
+    void reads_data();
+    void reads();
+    void refuses_data();
+    void refuses();
+    void roundTrip_data();
+    void roundTrip();
+    void windowsReachedByClicks();
+    void applySetsTheViewOnly();
+    void readFile_data();
+    void readFile();
+    void filesAndPicturesRoundTrip_data();
+    void filesAndPicturesRoundTrip();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+};
+
+namespace {
+
+// A sound view as a person might write it: another key order, other white space.
+const QByteArray kSound = R"({"format": "veltrano-view", "version": 1,
+ "window": {"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2},
+ "quality": 20, "calculation": "logarithmic", "mapping": "flat",
+ "camera": {"angle": 0, "height": 100, "distance": 200}}
+)";
+
+// kSound with one piece of it replaced; the piece must be there once.
+QByteArray Edited(const QByteArray& from, const QByteArray& to)
+{
+    if (kSound.count(from) != 1) {
+        qFatal("\"%s\" is not in the sound view once", from.constData());
+    }
+    return QByteArray(kSound).replace(from, to);
+}
+
+View Window(double reMin, double imMin, double reMax, double imMax)
+{
+    View view = ViewOf(ViewState{});
+    view.ReMin = reMin;
+    view.ImMin = imMin;
+    view.ReMax = reMax;
+    view.ImMax = imMax;
+    return view;
+}
+
+QString Describe(const View& v)
+{
+    auto n = [](double x) { return QString::number(x, 'g', 17); };
+    return QStringLiteral(
+               "window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 %10")
+        .arg(n(v.ReMin), n(v.ImMin), n(v.ReMax), n(v.ImMax))
+        .arg(v.Quality)
+        .arg(v.LinearMode)
+        .arg(v.Elevated)
+        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance));
+}
+
+// Sets the C and the Qt locale for as long as it lives. The German locale writes a decimal
+// comma, so a number written or read through the locale shows up.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QByteArray& name)
+        : m_c(std::setlocale(LC_ALL, nullptr)), m_qt(QLocale())
+    {
+        m_set = std::setlocale(LC_ALL, name.constData()) != nullptr;
+        QLocale::setDefault(QLocale(QString::fromLatin1(name.left(name.indexOf('.')))));
+    }
+    ~LocaleScope()
+    {
+        std::setlocale(LC_ALL, m_c.constData());
+        QLocale::setDefault(m_qt);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    QByteArray m_c;
+    QLocale m_qt;
+    bool m_set = false;
+};
+
+// Acts as an ordinary user (uid and gid 65534) for as long as it lives when the test runs as
+// root, to whom permissions do not apply; otherwise changes nothing.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+    {
+        if (geteuid() == 0) {
+            qInfo("running as root, to whom permissions do not apply: acting as uid 65534");
+            m_wasRoot = true;
+            m_ok = setegid(65534) == 0 && seteuid(65534) == 0;
+        }
+    }
+    ~OrdinaryUser()
+    {
+        if (m_wasRoot) {
+            (void)!seteuid(0);
+            (void)!setegid(0);
+        }
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_wasRoot = false;
+    bool m_ok = true;
+};
+
+// Limits the size of the files this process writes, as a full disk would (writes beyond it
+// fail with EFBIG instead of raising SIGXFSZ), for as long as it lives.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_ok = false;
+};
+
+// A folder for the file cases that an ordinary user may enter.
+void OpenToAll(const QTemporaryDir& dir)
+{
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup);
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// A small picture with some detail, so that a wrong pixel shows.
+QImage Picture()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(View)
+
+// The text of a fresh start's view, as a person sees it in a file or on the clipboard.
+void TestViewFile::writesThisText()
+{
+    const QByteArray expected = R"({
+    "calculation": "logarithmic",
+    "camera": {
+        "angle": 0,
+        "distance": 200,
+        "height": 100
+    },
+    "format": "veltrano-view",
+    "mapping": "flat",
+    "quality": 20,
+    "version": 1,
+    "window": {
+        "imMax": 2,
+        "imMin": -2,
+        "reMax": 2,
+        "reMin": -2
+    }
+}
+)";
+    QCOMPARE(EncodeView(ViewOf(ViewState{})), expected);
+}
+
+void TestViewFile::reads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("view");
+    const QString fresh = Describe(ViewOf(ViewState{}));
+    QTest::newRow("as a person writes it") << kSound << fresh;
+    QTest::newRow("unknown keys are ignored, at every level")
+        << Edited(R"("quality": 20,)",
+                  R"("quality": 20, "note": "a spiral", "later": {"quality": 7, "x": [1, 1]},)")
+               .replace(R"("distance": 200)", R"("distance": 200, "fov": 45)")
+        << fresh;
+    QTest::newRow("numbers in other forms: 2e1, 20.0, 1e2, 1.0")
+        << Edited(R"("quality": 20)", R"("quality": 2e1)")
+               .replace("100", "1e2")
+               .replace("200}", "200.0}")
+               .replace("1,\n", "1.0,\n")
+        << fresh;
+    QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF") + kSound << fresh;
+    QTest::newRow("exactly 64 KiB")
+        << kSound + QByteArray(kMaxViewBytes - kSound.size(), ' ') << fresh;
+    QTest::newRow("every setting at its other limit")
+        << Edited(R"("quality": 20)", R"("quality": 120)")
+               .replace(R"("angle": 0)", R"("angle": 360)")
+               .replace(R"("height": 100)", R"("height": -200)")
+               .replace(R"("distance": 200)", R"("distance": 400)")
+               .replace("logarithmic", "linear")
+               .replace("flat", "elevated")
+        << "window -2 -2 2 2, quality 120, linear -1, elevated -1, camera 360 -200 400";
+}
+
+void TestViewFile::reads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, view);
+    const Decoded decoded = DecodeView(text);
+    QVERIFY2(decoded.view, qPrintable(decoded.problem));
+    QCOMPARE(decoded.problem, QString());
+    QCOMPARE(Describe(*decoded.view), view);
+}
+
+void TestViewFile::refuses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");
+    const auto row = [](const char* name, const QByteArray& text, const QString& problem) {
+        QTest::newRow(name) << text << problem;
+    };
+    // The text as a whole.
+    row("empty", "", "it is empty");
+    row("blank", " \n\t\r\n", "it is empty");
+    row("one byte over 64 KiB", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '),
+        "it is larger than 64 KiB, the most a view can take");
+    row("not UTF-8: Latin-1", Edited("\"flat\"", "\"fl\xE4t\""),
+        "it is not UTF-8 text: the byte at line 3, column 61 is not UTF-8");
+    row("not UTF-8: an overlong form", "{\"format\": \"\xC0\xAF\"}",
+        "it is not UTF-8 text: the byte at line 1, column 13 is not UTF-8");
+    row("not UTF-8: a surrogate, after a two-byte character", "{\"\xC3\xA9\": \"\xED\xA0\x80\"}",
+        "it is not UTF-8 text: the byte at line 1, column 8 is not UTF-8");
+    row("not JSON: a missing colon", Edited(R"("quality": 20)", R"("quality" 20)"),
+        "it is not JSON: missing name separator at line 3, column 12");
+    row("not JSON: a comma before the end", Edited("200}}", "200,}}"),
+        "it is not JSON: object is missing after a comma at line 4, column 56");
+    row("not JSON: a word", Edited("\"flat\"", "flat"),
+        "it is not JSON: illegal value at line 3, column 58");
+    row("not JSON: text after the end", kSound + "x",
+        "it is not JSON: garbage at the end of the document at line 5, column 1");
+    row("not JSON: a number", "20", "it is not JSON: illegal value at line 1, column 1");
+    row("truncated in a string", kSound.left(kSound.indexOf("mapping") + 3),
+        "it ends too early, at line 3, column 51: the text seems cut off");
+    row("truncated after a comma", kSound.left(kSound.indexOf("\"mapping")),
+        "it ends too early, at line 3, column 47: the text seems cut off");
+    row("truncated before the last brace", kSound.left(kSound.lastIndexOf('}')),
+        "it ends too early, at line 4, column 56: the text seems cut off");
+    row("truncated in a number", kSound.left(kSound.indexOf("100") + 2),
+        "it ends too early, at line 4, column 37: the text seems cut off");
+    row("an array", "[1, 2]", "it is not a Veltrano view: it holds a JSON array, not an object");
+    row("no format", R"({"version": 1})", "it is not a Veltrano view: it has no \"format\"");
+    row("another format", Edited("veltrano-view", "fractint-par"),
+        "it is not a Veltrano view: its \"format\" is \"fractint-par\", not \"veltrano-view\"");
+    row("a format of another type", Edited("\"veltrano-view\"", "1"),
+        "it is not a Veltrano view: its \"format\" is a number, not \"veltrano-view\"");
+    // The version.
+    row("a newer version", Edited("\"version\": 1", "\"version\": 2"),
+        "it was written by a newer Veltrano (format version 2); this Veltrano reads version 1");
+    row("a newer version, other keys", R"({"format": "veltrano-view", "version": 3, "view": {}})",
+        "it was written by a newer Veltrano (format version 3); this Veltrano reads version 1");
+    row("version 0", Edited("\"version\": 1", "\"version\": 0"),
+        "\"version\" is 0, but it must be a whole number from 1");
+    row("version 1.5", Edited("\"version\": 1", "\"version\": 1.5"),
+        "\"version\" is 1.5, but it must be a whole number from 1");
+    row("version as a string", Edited("\"version\": 1", "\"version\": \"1\""),
+        "\"version\" must be a number, but it is a string");
+    row("version missing", Edited("\"version\": 1,", ""), "the key \"version\" is missing");
+    // Keys missing, of the wrong type, or twice.
+    row("quality missing", Edited(R"("quality": 20,)", ""), "the key \"quality\" is missing");
+    row("reMin missing", Edited(R"("reMin": -2,)", ""),
+        "the key \"reMin\" is missing from \"window\"");
+    row("camera missing",
+        Edited(R"("camera": {"angle": 0, "height": 100, "distance": 200})", R"("view": 1)"),
+        "the key \"camera\" is missing");
+    row("quality as a string", Edited(R"("quality": 20)", R"("quality": "20")"),
+        "\"quality\" must be a number, but it is a string");
+    row("distance null", Edited(R"("distance": 200)", R"("distance": null)"),
+        "\"distance\" in \"camera\" must be a number, but it is null");
+    row("window an array",
+        Edited(R"({"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2})", "[-2, -2, 2, 2]"),
+        "\"window\" must be an object, but it is an array");
+    row("calculation true", Edited(R"("logarithmic")", "true"),
+        "\"calculation\" must be a string, but it is true or false");
+    row("quality twice", Edited(R"("quality": 20,)", R"("quality": 20, "quality": 120,)"),
+        "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
+    row("reMin twice in the window", Edited(R"("imMax": 2)", R"("imMax": 2, "reMin": -2)"),
+        "the key \"reMin\" appears twice in \"window\", at line 2, column 13 and at line 2, "
+        "column 63");
+    row("twice, once written with an escape",
+        Edited(R"("mapping": "flat")", R"("mapping": "flat", "m\u0061pping": "flat")"),
+        "the key \"mapping\" appears twice, at line 3, column 47 and at line 3, column 66");
+    row("twice in an ignored object",
+        Edited(R"("quality": 20,)", R"("quality": 20, "later": {"a": 1, "a": 1},)"),
+        "the key \"a\" appears twice in \"later\", at line 3, column 27 and at line 3, column 35");
+    // Numbers that are not finite.
+    row("NaN", Edited(R"("reMin": -2)", R"("reMin": NaN)"),
+        "it holds NaN at line 2, column 22, but every number must be finite");
+    row("-Infinity", Edited(R"("reMin": -2)", R"("reMin": -Infinity)"),
+        "it holds -Infinity at line 2, column 22, but every number must be finite");
+    row("infinite by its size", Edited(R"("reMax": 2)", R"("reMax": 1e400)"),
+        "the number 1e400 at line 2, column 48 is out of range: every number must be finite, and "
+        "no closer to zero than about 5e-324 unless it is 0");
+    row("too close to zero", Edited(R"("reMax": 2)", R"("reMax": 1e-400)"),
+        "the number 1e-400 at line 2, column 48 is out of range: every number must be finite, "
+        "and no closer to zero than about 5e-324 unless it is 0");
+    // Settings off their grid or past their limits: never clamped.
+    const auto setting = [&](const char* name, const char* from, const char* to, const char* field,
+                             const char* value, const char* allowed) {
+        row(name, Edited(from, to),
+            QStringLiteral("%1 is %2, but it must be %3").arg(field, value, allowed));
+    };
+    const char* quality = "20 to 120 in steps of 10";
+    setting("quality 25", R"("quality": 20)", R"("quality": 25)", "\"quality\"", "25", quality);
+    setting("quality 130", R"("quality": 20)", R"("quality": 130)", "\"quality\"", "130", quality);
+    setting("quality 10", R"("quality": 20)", R"("quality": 10)", "\"quality\"", "10", quality);
+    setting("quality 40.5", R"("quality": 20)", R"("quality": 40.5)", "\"quality\"", "40.5",
+            quality);
+    setting("quality 1e300", R"("quality": 20)", R"("quality": 1e300)", "\"quality\"", "1e+300",
+            quality);
+    const char* distance = "200 to 400 in steps of 20";
+    setting("distance 210", R"("distance": 200)", R"("distance": 210)",
+            "\"distance\" in \"camera\"", "210", distance);
+    setting("distance 420", R"("distance": 200)", R"("distance": 420)",
+            "\"distance\" in \"camera\"", "420", distance);
+    setting("distance 180", R"("distance": 200)", R"("distance": 180)",
+            "\"distance\" in \"camera\"", "180", distance);
+    setting("distance a hair over 200", R"("distance": 200)", R"("distance": 200.00000000000003)",
+            "\"distance\" in \"camera\"", "200.00000000000003", distance);
+    const char* height = "-200 to 200 in steps of 5";
+    setting("height 2.5", R"("height": 100)", R"("height": 2.5)", "\"height\" in \"camera\"", "2.5",
+            height);
+    setting("height 205", R"("height": 100)", R"("height": 205)", "\"height\" in \"camera\"", "205",
+            height);
+    setting("height -205", R"("height": 100)", R"("height": -205)", "\"height\" in \"camera\"",
+            "-205", height);
+    const char* angle = "0 to 360 in steps of 10";
+    setting("angle 5", R"("angle": 0)", R"("angle": 5)", "\"angle\" in \"camera\"", "5", angle);
+    setting("angle 370", R"("angle": 0)", R"("angle": 370)", "\"angle\" in \"camera\"", "370",
+            angle);
+    setting("angle -10", R"("angle": 0)", R"("angle": -10)", "\"angle\" in \"camera\"", "-10",
+            angle);
+    row("calculation unknown", Edited(R"("logarithmic")", R"("fast")"),
+        "\"calculation\" is \"fast\", but it must be \"linear\" or \"logarithmic\"");
+    row("mapping unknown", Edited(R"("flat")", R"("Flat")"),
+        "\"mapping\" is \"Flat\", but it must be \"elevated\" or \"flat\"");
+    // Windows the field cannot sample.
+    row("zero width", Edited(R"("reMax": 2)", R"("reMax": -2)"),
+        "the window has no width: \"reMax\" (-2) must be greater than \"reMin\" (-2)");
+    row("negative width", Edited(R"("reMax": 2)", R"("reMax": -3)"),
+        "the window has no width: \"reMax\" (-3) must be greater than \"reMin\" (-2)");
+    row("negative height", Edited(R"("imMax": 2)", R"("imMax": -2.5)"),
+        "the window has no height: \"imMax\" (-2.5) must be greater than \"imMin\" (-2)");
+    row("a width beyond the largest double",
+        Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
+               R"("reMin": -1e308, "imMin": -1e308, "reMax": 1e308, "imMax": 1e308)"),
+        "the window's width, \"reMax\" − \"reMin\", is too large to be a finite number");
+    row("not square", Edited(R"("imMax": 2)", R"("imMax": 3)"),
+        "the window is not square: its width is 4 and its height is 5");
+    row("not square by a little", Edited(R"("imMax": 2)", R"("imMax": 2.000000000001)"),
+        "the window is not square: its width is 4 and its height is 4.000000000001");
+    row("narrower than the precision of doubles",
+        Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
+               R"("reMin": 1, "imMin": 1, "reMax": 1.00000000000002, "imMax": 1.00000000000002)"),
+        "the window is too narrow for the precision of numbers where it lies: its 151 samples "
+        "along each axis would not all differ");
+}
+
+void TestViewFile::refuses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    const Decoded decoded = DecodeView(text);
+    QCOMPARE(decoded.problem, problem);
+    QVERIFY2(!decoded.view, qPrintable(Describe(*decoded.view)));
+}
+
+void TestViewFile::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<View>("view");
+    constexpr double tiny = DBL_TRUE_MIN; // the smallest subnormal
+    // After 40 zooms in, off the centre: bounds with all their bits in use.
+    View deep = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-38,
+                       0.13182590420531198 + 0x1p-38);
+    deep.Quality = 120;
+    deep.LinearMode = kTrue16;
+    // As narrow as a window can be at 1.5: 151 samples one spacing of doubles apart.
+    const double ulp = std::nextafter(1.5, 2.0) - 1.5;
+    const View narrowest = Window(1.5, -1.5 - 151 * ulp, 1.5 + 151 * ulp, -1.5);
+    // Subnormal widths next to 0, and a negative zero.
+    View subnormal = Window(-0.0, 0.0, 151 * 3 * tiny, 151 * 3 * tiny);
+    subnormal.ViewHeight = -0.0;
+    subnormal.Elevated = kTrue16;
+    // As wide as doubles allow.
+    View widest = Window(-8e307, -8e307, 8e307, 8e307);
+    widest.ViewAngle = 360.0;
+    widest.ViewDistance = 400.0;
+    widest.ViewHeight = -200.0;
+    const View thirds = Window(-1.0 / 3, -2.0 / 3, 1.0 / 3, 0.0);
+    const std::pair<const char*, View> views[] = {
+        {"fresh start", ViewOf(ViewState{})},
+        {"40 zooms in, linear, quality 120", deep},
+        {"the narrowest window at 1.5", narrowest},
+        {"subnormal width, negative zeros", subnormal},
+        {"the widest window, camera at its limits", widest},
+        {"thirds", thirds},
+    };
+    for (const QByteArray locale : {"C", "de_DE.UTF-8"}) {
+        for (const auto& [name, view] : views) {
+            QTest::addRow("%s, locale %s", name, locale.constData()) << locale << view;
+        }
+    }
+}
+
+// What is written reads back bit for bit, whatever the locale, and writes the same text again.
+void TestViewFile::roundTrip()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(View, view);
+    QVERIFY2(!DecodeView(EncodeView(view)).problem.startsWith("the window"),
+             "the case itself is not a sound window");
+    QByteArray inC = EncodeView(view);
+    const LocaleScope scope(locale);
+    QVERIFY2(scope.Set(), qPrintable(QStringLiteral("the locale %1 is not installed; "
+                                                    "scripts/test generates it")
+                                         .arg(QString::fromLatin1(locale))));
+    if (locale != "C") {
+        // The case can tell: this locale writes a decimal comma, both in C and in Qt.
+        QCOMPARE(QByteArray::fromStdString(std::to_string(0.5)).left(3), QByteArray("0,5"));
+        QCOMPARE(QLocale().toString(0.5), QStringLiteral("0,5"));
+    }
+    const QByteArray text = EncodeView(view);
+    QCOMPARE(text, inC);
+    const Decoded decoded = DecodeView(text);
+    QVERIFY2(decoded.view, qPrintable(decoded.problem + "\n" + text));
+    QVERIFY2(IdenticalViews(*decoded.view, view),
+             qPrintable(Describe(*decoded.view) + "\nnot\n" + Describe(view)));
+    QCOMPARE(EncodeView(*decoded.view), text);
+}
+
+// Every window the overview navigation reaches, by presses in and out anywhere on the disc and
+// up to the limits of doubles both ways, is accepted and comes back bit for bit.
+void TestViewFile::windowsReachedByClicks()
+{
+    RecordingHost host;
+    std::mt19937 random(16);
+    std::uniform_real_distribution<float> offset(-22.0f, 22.0f);
+    // Runs of presses one way, each long enough to reach the limit (a window of 4 halves or
+    // doubles about 1080 times before it meets the limits of doubles), then the other way.
+    constexpr int kRun = 1300;
+    int refused[2] = {0, 0}; // presses at a limit, in and out
+    for (int press = 0; press < 3 * kRun; ++press) {
+        const int way = (press / kRun) % 2;
+        const ViewState before = host.state;
+        Form_MouseDown(host, way == 0 ? kLeftButton : kRightButton, 0, 550.0f + offset(random),
+                       198.0f + offset(random));
+        if (std::memcmp(&before.ReMin, &host.state.ReMin, sizeof(double)) == 0) {
+            ++refused[way]; // at a limit: the navigation did nothing
+        }
+        const View view = ViewOf(host.state);
+        const Decoded decoded = DecodeView(EncodeView(view));
+        QVERIFY2(decoded.view, qPrintable(QStringLiteral("press %1: %2\n%3")
+                                              .arg(press)
+                                              .arg(decoded.problem, Describe(view))));
+        QVERIFY(IdenticalViews(*decoded.view, view));
+    }
+    QVERIFY2(refused[0] > 100 && refused[1] > 100,
+             qPrintable(QStringLiteral("the walk did not reach both limits of doubles: %1 presses "
+                                       "refused in, %2 out")
+                            .arg(refused[0])
+                            .arg(refused[1])));
+}
+
+// Applying a view sets its fields and leaves the computed ones alone.
+void TestViewFile::applySetsTheViewOnly()
+{
+    ViewState state;
+    state.EyeX = 12.5;
+    state.HeightField(3, 4) = 77;
+    View view = Window(-0.5, 0.25, 0.5, 1.25);
+    view.Quality = 70;
+    view.LinearMode = kTrue16;
+    view.Elevated = kTrue16;
+    view.ViewAngle = 30;
+    view.ViewHeight = -15;
+    view.ViewDistance = 260;
+    ApplyView(view, state);
+    QVERIFY(IdenticalViews(ViewOf(state), view));
+    QCOMPARE(state.EyeX, 12.5);
+    QCOMPARE(state.EyeY, ViewState{}.EyeY);
+    QCOMPARE(state.HeightField(3, 4), 77);
+}
+
+void TestViewFile::readFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open “gone.veltrano”: there is no such file.";
+    QTest::newRow("through a file as if a folder")
+        << "through a file"
+        << "Cannot open “inner.veltrano”: there is no such file.";
+    QTest::newRow("a folder") << "folder"
+                              << "Cannot open “views.veltrano”: it is a folder, not a view file.";
+    QTest::newRow("no permission to read")
+        << "no permission"
+        << "Cannot open “locked.veltrano”: it cannot be read (Permission denied).";
+    QTest::newRow("a socket, which nobody can read")
+        << "socket"
+        << "Cannot open “socket.veltrano”: it cannot be read (No such device or address).";
+    QTest::newRow("over 64 KiB")
+        << "big"
+        << "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.";
+    QTest::newRow("empty") << "empty"
+                           << "Cannot open “empty.veltrano”: it is empty.";
+    QTest::newRow("a key missing") << "no quality"
+                                   << "Cannot open “bad.veltrano”: the key \"quality\" is missing.";
+    QTest::newRow("a PNG without a view")
+        << "plain png"
+        << "Cannot open “plain.png”: it is a picture without a Veltrano view in it.";
+    QTest::newRow("a JPEG without a view")
+        << "plain jpeg"
+        << "Cannot open “plain.jpg”: it is a picture without a Veltrano view in it.";
+    QTest::newRow("a PNG with a broken view")
+        << "broken view png"
+        << "Cannot open “broken.png”: the view in the picture is not sound: \"quality\" is 25, but "
+           "it must be 20 to 120 in steps of 10.";
+    QTest::newRow("a PNG cut short after its signature")
+        << "cut png"
+        << "Cannot open “cut.png”: it is a picture that cannot be read (Unable to read image "
+           "data).";
+}
+
+void TestViewFile::readFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    OpenToAll(dir);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    QString path;
+    if (kind == "missing") {
+        path = dir.filePath("gone.veltrano");
+    } else if (kind == "through a file") {
+        write("plain.veltrano", kSound);
+        path = dir.filePath("plain.veltrano/inner.veltrano");
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("views.veltrano"));
+        path = dir.filePath("views.veltrano");
+    } else if (kind == "no permission") {
+        write("locked.veltrano", kSound);
+        path = dir.filePath("locked.veltrano");
+        QVERIFY(QFile::setPermissions(path, {}));
+    } else if (kind == "socket") {
+        path = dir.filePath("socket.veltrano");
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(native.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QVERIFY(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        close(fd);
+    } else if (kind == "big") {
+        write("big.veltrano", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '));
+        path = dir.filePath("big.veltrano");
+    } else if (kind == "empty") {
+        write("empty.veltrano", {});
+        path = dir.filePath("empty.veltrano");
+    } else if (kind == "no quality") {
+        write("bad.veltrano", Edited(R"("quality": 20,)", ""));
+        path = dir.filePath("bad.veltrano");
+    } else if (kind == "plain png" || kind == "plain jpeg") {
+        path = dir.filePath(kind == "plain png" ? "plain.png" : "plain.jpg");
+        QVERIFY(Picture().save(path, kind == "plain png" ? "png" : "jpeg"));
+    } else if (kind == "broken view png") {
+        path = dir.filePath("broken.png");
+        QImage image = Picture();
+        image.setText(kPictureViewKey, Edited(R"("quality": 20)", R"("quality": 25)"));
+        QVERIFY(image.save(path, "png"));
+    } else if (kind == "cut png") {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(Picture().save(&buffer, "png"));
+        write("cut.png", buffer.data().left(60));
+        path = dir.filePath("cut.png");
+    }
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    Decoded decoded;
+    {
+        const OrdinaryUser user;
+        QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
+        decoded = ReadView(path);
+    }
+    QCOMPARE(decoded.problem, message);
+    QVERIFY(!decoded.view);
+}
+
+void TestViewFile::filesAndPicturesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("format"); // empty for a view file
+    QTest::newRow("view file") << QByteArray();
+    QTest::newRow("PNG") << QByteArray("png");
+    QTest::newRow("JPEG") << QByteArray("jpeg");
+}
+
+// A view file holds exactly the encoded text; a picture keeps its pixels and carries the view.
+void TestViewFile::filesAndPicturesRoundTrip()
+{
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    View view = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-30,
+                       0.13182590420531198 + 0x1p-30);
+    view.ViewHeight = -0.0;
+    view.Quality = 90;
+    const QString path = dir.filePath(format.isEmpty() ? "spiral.veltrano" : "spiral." + format);
+    if (format.isEmpty()) {
+        QCOMPARE(WriteView(path, view), QString());
+        QCOMPARE(Contents(path), EncodeView(view));
+    } else {
+        QVERIFY2(PictureFormats().contains(format),
+                 "Qt's image plugins here cannot write this format");
+        QCOMPARE(WritePicture(path, Picture(), view, format), QString());
+        const QImage back(path);
+        QCOMPARE(back.size(), Picture().size());
+        if (format == "png") {
+            QCOMPARE(back.convertToFormat(QImage::Format_RGB32), Picture());
+        }
+    }
+    const Decoded decoded = ReadView(path);
+    QVERIFY2(decoded.view, qPrintable(decoded.problem));
+    QVERIFY(IdenticalViews(*decoded.view, view));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QFileInfo(path).fileName()});
+}
+
+void TestViewFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QByteArray>("format"); // empty for a view file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("view file, disk full")
+        << "disk full" << QByteArray() << "Cannot save “view.veltrano” (File too large).";
+    QTest::newRow("view file, folder cannot be written")
+        << "read-only folder" << QByteArray() << "Cannot save “view.veltrano” (Permission denied).";
+    QTest::newRow("view file, in a file as if a folder")
+        << "no folder" << QByteArray() << "Cannot save “view.veltrano” (Not a directory).";
+    QTest::newRow("PNG, disk full")
+        << "disk full" << QByteArray("png") << "Cannot save “view.png” (File too large).";
+    QTest::newRow("PNG, folder cannot be written")
+        << "read-only folder" << QByteArray("png") << "Cannot save “view.png” (Permission denied).";
+    QTest::newRow("PNG in a format not offered")
+        << "format" << QByteArray("bmp")
+        << "Cannot save “view.bmp” (pictures are written as png, jpeg only).";
+}
+
+// A save that fails leaves an existing file exactly as it was and nothing else behind.
+void TestViewFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, cause);
+    QFETCH(QByteArray, format);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    OpenToAll(dir);
+    QVERIFY(QDir(dir.path()).mkdir("place"));
+    QString folder = dir.filePath("place");
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    const auto writable =
+        everyone | QFileDevice::WriteOwner | QFileDevice::WriteOther | QFileDevice::WriteGroup;
+    QVERIFY(QFile::setPermissions(folder, writable));
+    const QString name = format.isEmpty() ? "view.veltrano" : "view." + format;
+    const QByteArray old = "the old file, which must survive\n";
+    {
+        QFile file(folder + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    if (cause == "read-only folder") {
+        QVERIFY(QFile::setPermissions(folder, everyone));
+    } else if (cause == "no folder") {
+        folder = folder + "/" + name; // the old file, taken for a folder
+    }
+    View view = ViewOf(ViewState{});
+    QString error;
+    {
+        const OrdinaryUser user;
+        QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
+        std::optional<FullDisk> disk;
+        if (cause == "disk full") {
+            disk.emplace(16);
+            QVERIFY(disk->Ok());
+        }
+        const QString path = folder + "/" + name;
+        error =
+            format.isEmpty() ? WriteView(path, view) : WritePicture(path, Picture(), view, format);
+    }
+    QFile::setPermissions(dir.filePath("place"), writable);
+    QCOMPARE(error, message);
+    QCOMPARE(Contents(dir.filePath("place/" + name)), old);
+    QCOMPARE(QDir(dir.filePath("place")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             before);
+}
+
+QTEST_GUILESS_MAIN(TestViewFile)
+#include "tst_viewfile.moc"

@@ -1,0 +1,689 @@
+#include "viewcodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "field.h"
+#include "settings.h"
+
+namespace {
+
+// The names the format gives to the two modes.
+constexpr char kLinear[] = "linear";
+constexpr char kLogarithmic[] = "logarithmic";
+constexpr char kElevated[] = "elevated";
+constexpr char kFlat[] = "flat";
+
+// QJsonDocument writes -0.0 as 0 and reads -0 as 0. A negative zero is written as this
+// placeholder string, which no other value of the format can equal, and then replaced by -0.0;
+// numbers are read from their own text (see Outline), which keeps the sign.
+constexpr char kNegativeZero[] = "veltrano:negative-zero";
+
+QJsonValue Number(double value)
+{
+    if (value == 0.0 && std::signbit(value)) {
+        return QJsonValue(QLatin1String(kNegativeZero));
+    }
+    return QJsonValue(value);
+}
+
+// A number in its shortest form that reads back bit for bit, independent of the locale.
+QString Shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Line and column (both from 1; the column counts characters) of a byte offset in UTF-8 text.
+struct Place {
+    qsizetype line = 1;
+    qsizetype column = 1;
+};
+
+Place PlaceOf(const QByteArray& text, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, text.size());
+    Place place;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else if ((byte & 0xC0) != 0x80) { // not a continuation byte: a new character
+            ++place.column;
+        }
+    }
+    return place;
+}
+
+QString AtPlace(const QByteArray& text, qsizetype offset)
+{
+    const Place place = PlaceOf(text, offset);
+    return QStringLiteral("line %1, column %2").arg(place.line).arg(place.column);
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or -1.
+qsizetype FirstInvalidUtf8(const QByteArray& text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0; // the smallest code point of this length
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1Fu;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0Fu;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07u;
+            least = 0x10000;
+        } else {
+            return i;
+        }
+        if (n - i < length) {
+            return i;
+        }
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = s[i + k];
+            if ((next & 0xC0) != 0x80) {
+                return i;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool EndsLiteral(char c)
+{
+    return IsBlank(c) || std::strchr(",:[]{}\"", c) != nullptr;
+}
+
+// What a run of characters outside strings is as a JSON value.
+enum class Literal { Fine, NotFinite, OutOfRange, Wrong };
+
+Literal Classify(const QByteArray& run)
+{
+    if (run == "true" || run == "false" || run == "null") {
+        return Literal::Fine;
+    }
+    const QByteArray lower = run.toLower();
+    if (lower.contains("nan") || lower.contains("inf")) {
+        return Literal::NotFinite;
+    }
+    double value = 0.0;
+    const char* end = run.constData() + run.size();
+    const auto [ptr, ec] = std::from_chars(run.constData(), end, value);
+    if (ec == std::errc::result_out_of_range) {
+        return Literal::OutOfRange;
+    }
+    return ec == std::errc() && ptr == end ? Literal::Fine : Literal::Wrong;
+}
+
+// Whether a run at the very end of the text could be the start of a literal or a number.
+bool LiteralPrefix(const QByteArray& run)
+{
+    for (const char* word : {"true", "false", "null"}) {
+        if (QByteArray(word).startsWith(run)) {
+            return true;
+        }
+    }
+    return std::all_of(run.begin(), run.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    });
+}
+
+// The key of a string token, its escapes resolved as QJsonDocument resolves them.
+QString KeyOf(const QByteArray& token)
+{
+    return QJsonDocument::fromJson('[' + token + ']').array().at(0).toString();
+}
+
+using Path = std::vector<QString>; // the keys from the top object down to a member
+
+// The outline of a text as JSON, taken with a small pushdown automaton over its tokens. It
+// says what QJsonDocument does not: whether a text that is not JSON is only cut short, which
+// key appears twice in one object, and the text of each number (QJsonDocument reads -0 as 0).
+// It runs over any bytes and stops at the first token that cannot follow.
+struct Outline {
+    bool cutShort = false; // every token could follow, but the text ends before the document
+    qsizetype stop = -1;   // the offset of the first token that cannot follow, if any
+
+    struct Duplicate {
+        Path path; // to the second member of that name
+        qsizetype first = 0, second = 0;
+    };
+    std::optional<Duplicate> duplicate; // the first key seen twice in one object
+
+    struct Token {
+        QByteArray text;
+        qsizetype offset = 0;
+        Literal kind = Literal::Fine;
+    };
+    std::optional<Token> badNumber; // a NaN, infinity or number out of range where it stopped
+
+    std::map<Path, QByteArray> numbers; // the text of each number that is a member's value
+};
+
+Outline OutlineOf(const QByteArray& text)
+{
+    enum class Expect { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose, Nothing };
+    struct Frame {
+        bool object = false;
+        Path path;                         // of this object or array
+        std::map<QString, qsizetype> keys; // the offset of each key's first appearance
+        QString key;                       // of the member being read
+    };
+    Outline outline;
+    std::vector<Frame> stack;
+    Expect expect = Expect::Value;
+    const char* s = text.constData();
+    const qsizetype n = text.size();
+    const auto afterValue = [&] {
+        expect = stack.empty() ? Expect::Nothing : Expect::CommaOrClose;
+    };
+    const auto stopAt = [&](qsizetype offset) {
+        outline.stop = offset;
+        return outline;
+    };
+    const auto open = [&](bool object) {
+        Frame frame;
+        frame.object = object;
+        if (!stack.empty()) {
+            frame.path = stack.back().path;
+            frame.path.push_back(stack.back().object ? stack.back().key : QStringLiteral("[]"));
+        }
+        stack.push_back(std::move(frame));
+        expect = object ? Expect::KeyOrClose : Expect::ValueOrClose;
+    };
+    qsizetype i = 0;
+    if (text.startsWith("\xEF\xBB\xBF")) { // a byte order mark, which QJsonDocument skips
+        i = 3;
+    }
+    while (i < n) {
+        const char c = s[i];
+        const bool valueHere = expect == Expect::Value || expect == Expect::ValueOrClose;
+        if (IsBlank(c)) {
+            ++i;
+        } else if (c == '{' || c == '[') {
+            if (!valueHere) {
+                return stopAt(i);
+            }
+            open(c == '{');
+            ++i;
+        } else if (c == '}' || c == ']') {
+            const bool object = c == '}';
+            if (stack.empty() || stack.back().object != object ||
+                (expect != Expect::CommaOrClose &&
+                 expect != (object ? Expect::KeyOrClose : Expect::ValueOrClose))) {
+                return stopAt(i);
+            }
+            stack.pop_back();
+            afterValue();
+            ++i;
+        } else if (c == ',') {
+            if (expect != Expect::CommaOrClose) {
+                return stopAt(i);
+            }
+            expect = stack.back().object ? Expect::Key : Expect::Value;
+            ++i;
+        } else if (c == ':') {
+            if (expect != Expect::Colon) {
+                return stopAt(i);
+            }
+            expect = Expect::Value;
+            ++i;
+        } else if (c == '"') {
+            qsizetype j = i + 1;
+            while (j < n && s[j] != '"') {
+                j += s[j] == '\\' ? 2 : 1; // an escape's second character never ends the string
+            }
+            const bool keyHere = expect == Expect::Key || expect == Expect::KeyOrClose;
+            if (stack.empty() || !(keyHere || valueHere)) {
+                return stopAt(i);
+            }
+            if (j >= n) {
+                outline.cutShort = true;
+                return outline;
+            }
+            if (keyHere) {
+                Frame& frame = stack.back();
+                frame.key = KeyOf(text.mid(i, j + 1 - i));
+                const auto [seen, fresh] = frame.keys.emplace(frame.key, i);
+                if (!fresh && !outline.duplicate) {
+                    Path path = frame.path;
+                    path.push_back(frame.key);
+                    outline.duplicate = Outline::Duplicate{path, seen->second, i};
+                }
+                expect = Expect::Colon;
+            } else {
+                afterValue();
+            }
+            i = j + 1;
+        } else {
+            qsizetype j = i;
+            while (j < n && !EndsLiteral(s[j])) {
+                ++j;
+            }
+            const QByteArray run = text.mid(i, j - i);
+            if (!valueHere || stack.empty()) {
+                return stopAt(i);
+            }
+            if (j == n) {
+                outline.cutShort = LiteralPrefix(run);
+                return outline;
+            }
+            const Literal kind = Classify(run);
+            if (kind != Literal::Fine) {
+                if (kind == Literal::NotFinite || kind == Literal::OutOfRange) {
+                    outline.badNumber = Outline::Token{run, i, kind};
+                }
+                return stopAt(i);
+            }
+            if (stack.back().object) {
+                Path path = stack.back().path;
+                path.push_back(stack.back().key);
+                outline.numbers[path] = run;
+            }
+            afterValue();
+            i = j;
+        }
+    }
+    outline.cutShort = expect != Expect::Nothing;
+    return outline;
+}
+
+// `"quality"` or `"angle" in "camera"`
+QString Named(const Path& path)
+{
+    QString name = Quoted(path.back());
+    if (path.size() > 1) {
+        name += QStringLiteral(" in ") + Quoted(path[path.size() - 2]);
+    }
+    return name;
+}
+
+QString TypeName(QJsonValue::Type type)
+{
+    switch (type) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("true or false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+// Reads the members of a parsed view, one at a time; the first problem stops it.
+class Members {
+public:
+    Members(const QJsonObject& top, const Outline& outline) : m_top(top), m_outline(outline) {}
+
+    const QString& Problem() const { return m_problem; }
+
+    // The member at `path` (one or two keys) if it is there with this type.
+    std::optional<QJsonValue> Get(const Path& path, QJsonValue::Type type)
+    {
+        if (!m_problem.isEmpty()) {
+            return std::nullopt;
+        }
+        const QJsonObject parent = path.size() == 1 ? m_top : m_top.value(path.front()).toObject();
+        if (!parent.contains(path.back())) {
+            m_problem = QStringLiteral("the key %1 is missing").arg(Quoted(path.back()));
+            if (path.size() > 1) {
+                m_problem += QStringLiteral(" from ") + Quoted(path.front());
+            }
+            return std::nullopt;
+        }
+        const QJsonValue value = parent.value(path.back());
+        if (value.type() != type) {
+            m_problem = QStringLiteral("%1 must be %2, but it is %3")
+                            .arg(Named(path), TypeName(type), TypeName(value.type()));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // A number, read from its own text: exact, and a negative zero stays negative.
+    std::optional<double> GetNumber(const Path& path)
+    {
+        if (!Get(path, QJsonValue::Double)) {
+            return std::nullopt;
+        }
+        const auto text = m_outline.numbers.find(path);
+        double value = 0.0;
+        if (text == m_outline.numbers.end() ||
+            std::from_chars(text->second.constData(),
+                            text->second.constData() + text->second.size(), value)
+                    .ec != std::errc()) {
+            // QJsonDocument read a number that the outline did not: a fault of this program.
+            m_problem = QStringLiteral("the number of %1 cannot be read").arg(Named(path));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // A number on a setting's grid: from `least` to `most` in steps of `step`.
+    std::optional<double> GetSetting(const Path& path, double least, double most, double step)
+    {
+        const std::optional<double> value = GetNumber(path);
+        if (!value) {
+            return std::nullopt;
+        }
+        if (!(*value >= least && *value <= most && std::fmod(*value - least, step) == 0.0)) {
+            m_problem = QStringLiteral("%1 is %2, but it must be %3 to %4 in steps of %5")
+                            .arg(Named(path), Shortest(*value), Shortest(least), Shortest(most),
+                                 Shortest(step));
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // One of two names, as kTrue16 for the first and kFalse16 for the second.
+    std::optional<Bool16> GetChoice(const Path& path, const char* whenTrue, const char* whenFalse)
+    {
+        const std::optional<QJsonValue> value = Get(path, QJsonValue::String);
+        if (!value) {
+            return std::nullopt;
+        }
+        const QString name = value->toString();
+        if (name == QLatin1String(whenTrue)) {
+            return kTrue16;
+        }
+        if (name == QLatin1String(whenFalse)) {
+            return kFalse16;
+        }
+        m_problem = QStringLiteral("%1 is %2, but it must be %3 or %4")
+                        .arg(Named(path), Quoted(name), Quoted(QLatin1String(whenTrue)),
+                             Quoted(QLatin1String(whenFalse)));
+        return std::nullopt;
+    }
+
+private:
+    const QJsonObject& m_top;
+    const Outline& m_outline;
+    QString m_problem;
+};
+
+// The problem of a window that the field cannot sample, or an empty string. The navigation
+// makes each max as min + the same extent, so the two extents of a window it reached may
+// differ in their last bits; more than that is not square.
+QString WindowProblem(const View& v)
+{
+    const double width = v.ReMax - v.ReMin;
+    const double height = v.ImMax - v.ImMin;
+    if (!std::isfinite(width)) {
+        return QStringLiteral("the window's width, \"reMax\" − \"reMin\", is too large to be a "
+                              "finite number");
+    }
+    if (!(width > 0.0)) {
+        return QStringLiteral("the window has no width: \"reMax\" (%1) must be greater than "
+                              "\"reMin\" (%2)")
+            .arg(Shortest(v.ReMax), Shortest(v.ReMin));
+    }
+    if (!std::isfinite(height)) {
+        return QStringLiteral("the window's height, \"imMax\" − \"imMin\", is too large to be a "
+                              "finite number");
+    }
+    if (!(height > 0.0)) {
+        return QStringLiteral("the window has no height: \"imMax\" (%1) must be greater than "
+                              "\"imMin\" (%2)")
+            .arg(Shortest(v.ImMax), Shortest(v.ImMin));
+    }
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
+    const double reach = std::max({std::fabs(v.ReMin), std::fabs(v.ReMax), std::fabs(v.ImMin),
+                                   std::fabs(v.ImMax), width, height});
+    if (std::fabs(width - height) > 4 * kEpsilon * reach + 4 * kTiniest) {
+        return QStringLiteral("the window is not square: its width is %1 and its height is %2")
+            .arg(Shortest(width), Shortest(height));
+    }
+    if (!ShowableWindow(v.ReMin, v.ReMax, v.ImMin, v.ImMax)) {
+        return QStringLiteral("the window is too narrow for the precision of numbers where it "
+                              "lies: its %1 samples along each axis would not all differ")
+            .arg(kSamples);
+    }
+    return {};
+}
+
+Decoded Refused(const QString& problem)
+{
+    return Decoded{std::nullopt, problem};
+}
+
+// The problem of a text that QJsonDocument cannot read.
+QString NotJson(const QByteArray& text, const QJsonParseError& error, const Outline& outline)
+{
+    if (outline.badNumber) {
+        const Outline::Token& token = *outline.badNumber;
+        const QString where = AtPlace(text, token.offset);
+        if (token.kind == Literal::NotFinite) {
+            return QStringLiteral("it holds %1 at %2, but every number must be finite")
+                .arg(QString::fromUtf8(token.text), where);
+        }
+        return QStringLiteral("the number %1 at %2 is out of range: every number must be finite, "
+                              "and no closer to zero than about 5e-324 unless it is 0")
+            .arg(QString::fromUtf8(token.text), where);
+    }
+    if (outline.cutShort) {
+        return QStringLiteral("it ends too early, at %1: the text seems cut off")
+            .arg(AtPlace(text, text.size()));
+    }
+    // QJsonDocument gives an offset at or just after the fault; the outline's stop is the token
+    // itself, unless QJsonDocument met a fault before it that the outline does not look for
+    // (a number's form, or a string's characters).
+    const qsizetype offset =
+        outline.stop >= 0 && error.offset >= outline.stop ? outline.stop : error.offset;
+    return QStringLiteral("it is not JSON: %1 at %2")
+        .arg(error.errorString(), AtPlace(text, offset));
+}
+
+} // namespace
+
+View ViewOf(const ViewState& state)
+{
+    View view;
+    view.ReMin = state.ReMin;
+    view.ImMin = state.ImMin;
+    view.ReMax = state.ReMax;
+    view.ImMax = state.ImMax;
+    view.Quality = state.Quality;
+    view.LinearMode = state.LinearMode != 0 ? kTrue16 : kFalse16;
+    view.Elevated = state.Elevated != 0 ? kTrue16 : kFalse16;
+    view.ViewAngle = state.ViewAngle;
+    view.ViewHeight = state.ViewHeight;
+    view.ViewDistance = state.ViewDistance;
+    return view;
+}
+
+void ApplyView(const View& view, ViewState& state)
+{
+    state.ReMin = view.ReMin;
+    state.ImMin = view.ImMin;
+    state.ReMax = view.ReMax;
+    state.ImMax = view.ImMax;
+    state.Quality = view.Quality;
+    state.LinearMode = view.LinearMode;
+    state.Elevated = view.Elevated;
+    state.ViewAngle = view.ViewAngle;
+    state.ViewHeight = view.ViewHeight;
+    state.ViewDistance = view.ViewDistance;
+}
+
+bool IdenticalViews(const View& a, const View& b)
+{
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) && same(a.ReMax, b.ReMax) &&
+           same(a.ImMax, b.ImMax) && a.Quality == b.Quality && a.LinearMode == b.LinearMode &&
+           a.Elevated == b.Elevated && same(a.ViewAngle, b.ViewAngle) &&
+           same(a.ViewHeight, b.ViewHeight) && same(a.ViewDistance, b.ViewDistance);
+}
+
+QByteArray EncodeView(const View& view)
+{
+    const QJsonObject window{{"reMin", Number(view.ReMin)},
+                             {"imMin", Number(view.ImMin)},
+                             {"reMax", Number(view.ReMax)},
+                             {"imMax", Number(view.ImMax)}};
+    const QJsonObject camera{{"angle", Number(view.ViewAngle)},
+                             {"height", Number(view.ViewHeight)},
+                             {"distance", Number(view.ViewDistance)}};
+    const QJsonObject top{
+        {"format", QLatin1String(kViewFormatName)},
+        {"version", kViewFormatVersion},
+        {"window", window},
+        {"quality", view.Quality},
+        {"calculation", QLatin1String(view.LinearMode != 0 ? kLinear : kLogarithmic)},
+        {"mapping", QLatin1String(view.Elevated != 0 ? kElevated : kFlat)},
+        {"camera", camera}};
+    QByteArray text = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    text.replace(QByteArray("\"") + kNegativeZero + '"', "-0.0");
+    return text;
+}
+
+Decoded DecodeView(const QByteArray& text)
+{
+    if (text.size() > kMaxViewBytes) {
+        return Refused(QStringLiteral("it is larger than %1 KiB, the most a view can take")
+                           .arg(kMaxViewBytes / 1024));
+    }
+    if (text.trimmed().isEmpty()) {
+        return Refused(QStringLiteral("it is empty"));
+    }
+    if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0) {
+        return Refused(QStringLiteral("it is not UTF-8 text: the byte at %1 is not UTF-8")
+                           .arg(AtPlace(text, bad)));
+    }
+    const Outline outline = OutlineOf(text);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return Refused(NotJson(text, error, outline));
+    }
+    if (outline.duplicate) {
+        const Outline::Duplicate& twice = *outline.duplicate;
+        return Refused(
+            QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
+                .arg(Quoted(twice.path.back()),
+                     twice.path.size() > 1
+                         ? QStringLiteral(" in ") + Quoted(twice.path[twice.path.size() - 2])
+                         : QString(),
+                     AtPlace(text, twice.first), AtPlace(text, twice.second)));
+    }
+    if (!document.isObject()) {
+        return Refused(
+            QStringLiteral("it is not a Veltrano view: it holds a JSON array, not an object"));
+    }
+    const QJsonObject top = document.object();
+    const QJsonValue format = top.value(QLatin1String("format"));
+    if (format.isUndefined()) {
+        return Refused(QStringLiteral("it is not a Veltrano view: it has no \"format\""));
+    }
+    if (format.toString() != QLatin1String(kViewFormatName)) {
+        return Refused(
+            QStringLiteral("it is not a Veltrano view: its \"format\" is %1, not \"%2\"")
+                .arg(format.isString() ? Quoted(format.toString()) : TypeName(format.type()),
+                     QLatin1String(kViewFormatName)));
+    }
+    Members members(top, outline);
+    const std::optional<double> version = members.GetNumber({"version"});
+    if (!version) {
+        return Refused(members.Problem());
+    }
+    if (!(*version >= 1.0 && std::floor(*version) == *version)) {
+        return Refused(QStringLiteral("\"version\" is %1, but it must be a whole number from 1")
+                           .arg(Shortest(*version)));
+    }
+    if (*version > kViewFormatVersion) {
+        return Refused(QStringLiteral("it was written by a newer Veltrano (format version %1); "
+                                      "this Veltrano reads version %2")
+                           .arg(Shortest(*version))
+                           .arg(kViewFormatVersion));
+    }
+
+    View view;
+    members.Get({"window"}, QJsonValue::Object);
+    const std::optional<double> reMin = members.GetNumber({"window", "reMin"});
+    const std::optional<double> imMin = members.GetNumber({"window", "imMin"});
+    const std::optional<double> reMax = members.GetNumber({"window", "reMax"});
+    const std::optional<double> imMax = members.GetNumber({"window", "imMax"});
+    const std::optional<double> quality =
+        members.GetSetting({"quality"}, kQualityMin, kQualityMax, kQualityStep);
+    const std::optional<Bool16> linear = members.GetChoice({"calculation"}, kLinear, kLogarithmic);
+    const std::optional<Bool16> elevated = members.GetChoice({"mapping"}, kElevated, kFlat);
+    members.Get({"camera"}, QJsonValue::Object);
+    const std::optional<double> angle =
+        members.GetSetting({"camera", "angle"}, kAngleMin, kFullTurn, kAngleStep);
+    const std::optional<double> height =
+        members.GetSetting({"camera", "height"}, kHeightMin, kHeightMax, kHeightStep);
+    const std::optional<double> distance =
+        members.GetSetting({"camera", "distance"}, kDistanceMin, kDistanceMax, kDistanceStep);
+    if (!members.Problem().isEmpty()) {
+        return Refused(members.Problem());
+    }
+    view.ReMin = *reMin;
+    view.ImMin = *imMin;
+    view.ReMax = *reMax;
+    view.ImMax = *imMax;
+    view.Quality = static_cast<int16_t>(*quality);
+    view.LinearMode = *linear;
+    view.Elevated = *elevated;
+    view.ViewAngle = *angle;
+    view.ViewHeight = *height;
+    view.ViewDistance = *distance;
+    if (const QString problem = WindowProblem(view); !problem.isEmpty()) {
+        return Refused(problem);
+    }
+    return Decoded{view, {}};
+}
+
+QString CannotOpen(const QString& what, const QString& problem)
+{
+    return QStringLiteral("Cannot open %1: %2.").arg(what, problem);
+}

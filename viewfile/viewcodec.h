@@ -1,0 +1,73 @@
+#pragma once
+
+// The view as text: one format for a view file, the clipboard and the text chunk of an
+// exported picture. The codec reads and writes text only; it never applies a view and never
+// knows where a text came from.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "viewstate.h"
+
+// Everything that makes a view, as ViewState holds it. The height field is not part of it: it
+// follows from these by computing.
+struct View {
+    double ReMin{}; // the field window of the complex plane, square
+    double ImMin{};
+    double ReMax{};
+    double ImMax{};
+    int16_t Quality{};     // iteration passes per sample
+    Bool16 LinearMode{};   // calculation mode: kTrue16 linear, kFalse16 logarithmic
+    Bool16 Elevated{};     // value mapping: kTrue16 elevated, kFalse16 flat
+    double ViewAngle{};    // camera, degrees
+    double ViewHeight{};   // camera, scene units
+    double ViewDistance{}; // camera, scene units
+};
+
+// The view of a state. Any non-zero Bool16 is read as kTrue16.
+View ViewOf(const ViewState& state);
+
+// Sets exactly the fields of a view in a state and nothing else: the height field, the eye
+// and everything drawn stay as they are until the caller computes and draws.
+void ApplyView(const View& view, ViewState& state);
+
+// Whether two views are the same bit for bit (so 0.0 and -0.0 differ).
+bool IdenticalViews(const View& a, const View& b);
+
+// The format's name and the version this program writes and reads.
+inline constexpr char kViewFormatName[] = "veltrano-view";
+constexpr int kViewFormatVersion = 1;
+
+// The largest text that can hold a view, in bytes. Anything longer is refused unread.
+constexpr qsizetype kMaxViewBytes = 64 * 1024;
+
+// The view as indented UTF-8 JSON, for example
+//   {"calculation": "linear" | "logarithmic",
+//    "camera": {"angle": 0, "distance": 200, "height": 100},
+//    "format": "veltrano-view", "mapping": "elevated" | "flat", "quality": 20, "version": 1,
+//    "window": {"imMax": 2, "imMin": -2, "reMax": 2, "reMin": -2}}
+// with its keys in alphabetical order. Every number is in its shortest form that reads back
+// bit for bit, whatever the locale.
+QByteArray EncodeView(const View& view);
+
+// What a text holds: a checked view, or the problem that keeps it from being one.
+struct Decoded {
+    std::optional<View> view;
+    // Empty when there is a view. Otherwise one English clause for a person, without a subject
+    // of its own and without a full stop, e.g. `"quality" is 25, but it must be 20 to 120 in
+    // steps of 10`; CannotOpen() makes it a sentence.
+    QString problem;
+};
+
+// Reads a text written by EncodeView, or by hand in the same format. The view is checked
+// whole: the keys (unknown ones are ignored; none may appear twice), the types, every setting
+// on its steps and within its limits (never clamped), and a window that the field can sample.
+// A text of a newer format version is refused.
+Decoded DecodeView(const QByteArray& text);
+
+// The sentence a person reads when something cannot be opened as a view, e.g.
+// CannotOpen("“spiral.veltrano”", problem) or CannotOpen("the text on the clipboard", problem):
+// "Cannot open “spiral.veltrano”: <problem>."
+QString CannotOpen(const QString& what, const QString& problem);

@@ -1,0 +1,150 @@
+#include "viewfileio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The first bytes of the pictures that can carry a view.
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
+
+// A file as messages name it: its file name, in quotation marks.
+QString Named(const QString& path)
+{
+    return QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+}
+
+Decoded Refused(const QString& path, const QString& problem)
+{
+    return Decoded{std::nullopt, CannotOpen(Named(path), problem)};
+}
+
+QString CannotSave(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot save %1 (%2).").arg(Named(path), reason);
+}
+
+// Puts what was written to a save file in place of the file, or gives it up and says why.
+// QSaveFile::commit() of Qt 6.4 reports success after its last flush failed (a full disk), and
+// puts the cut file in place; so the flush comes first, and a failed one is told by the system's
+// own words (QSaveFile has none for it then).
+QString Commit(QSaveFile& file, const QString& path)
+{
+    if (!file.flush()) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting(); // the temporary file goes with `file`
+        return CannotSave(path, reason);
+    }
+    if (!file.commit()) {
+        return CannotSave(path, file.errorString());
+    }
+    return {};
+}
+
+// The view a picture carries. Its text comes before the pixels in the pictures written here,
+// and QImageReader gives it without decoding them, with its runs of white space made single
+// spaces (which changes nothing in the JSON written here). Text stored after the pixels, as
+// some editors store it, is found by reading the whole picture.
+Decoded ReadPicture(QFile& file, const QByteArray& format, const QString& path)
+{
+    QImageReader reader(&file, format);
+    QString text = reader.text(QLatin1String(kPictureViewKey));
+    if (text.isEmpty()) {
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            return Refused(path, QStringLiteral("it is a picture that cannot be read (%1)")
+                                     .arg(reader.errorString()));
+        }
+        text = image.text(QLatin1String(kPictureViewKey));
+    }
+    if (text.isEmpty()) {
+        return Refused(path, QStringLiteral("it is a picture without a Veltrano view in it"));
+    }
+    const Decoded decoded = DecodeView(text.toUtf8());
+    return decoded.view ? decoded
+                        : Refused(path, QStringLiteral("the view in the picture is not sound: ") +
+                                            decoded.problem);
+}
+
+} // namespace
+
+Decoded ReadView(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return Refused(path, QStringLiteral("there is no such file"));
+    }
+    if (info.isDir()) {
+        return Refused(path, QStringLiteral("it is a folder, not a view file"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+    }
+    const QByteArray start = file.peek(sizeof kPngSignature - 1);
+    if (start.startsWith(kPngSignature)) {
+        return ReadPicture(file, "png", path);
+    }
+    if (start.startsWith(kJpegSignature)) {
+        return ReadPicture(file, "jpeg", path);
+    }
+    // One byte more than a view may take, so that the codec can tell a longer file.
+    const QByteArray text = file.read(kMaxViewBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+    }
+    const Decoded decoded = DecodeView(text);
+    return decoded.view ? decoded : Refused(path, decoded.problem);
+}
+
+QString WriteView(const QString& path, const View& view)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return CannotSave(path, file.errorString());
+    }
+    const QByteArray text = EncodeView(view);
+    if (file.write(text) != text.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return CannotSave(path, reason);
+    }
+    return Commit(file, path);
+}
+
+QList<QByteArray> PictureFormats()
+{
+    QList<QByteArray> formats{"png"};
+    if (QImageWriter::supportedImageFormats().contains("jpeg")) {
+        formats.append("jpeg");
+    }
+    return formats;
+}
+
+QString WritePicture(const QString& path, const QImage& image, const View& view,
+                     const QByteArray& format)
+{
+    if (!PictureFormats().contains(format)) {
+        return CannotSave(path, QStringLiteral("pictures are written as %1 only")
+                                    .arg(QString::fromLatin1(PictureFormats().join(", "))));
+    }
+    QImage picture = image;
+    picture.setText(QLatin1String(kPictureViewKey), QString::fromUtf8(EncodeView(view)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return CannotSave(path, file.errorString());
+    }
+    QImageWriter writer(&file, format);
+    if (!writer.write(picture)) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return CannotSave(path, reason);
+    }
+    return Commit(file, path);
+}
