@@ -576,17 +576,25 @@ void TestEndToEnd::scaledScreen()
     const QImage markerAfter = WaitForChange(scaled, marker, markerBefore);
     QVERIFY(Differences(markerAfter, markerBefore) != 0);
 
-    // A lamp is crisp at this scale too: every pixel it changes is its fill or its border.
-    const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect));
+    // A lamp is crisp at this scale too: every pixel it changes is its fill or its border, all
+    // inside its box, in the shape of a circle.
+    constexpr int kMargin = 4;
+    const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect))
+                           .adjusted(-kMargin, -kMargin, kMargin, kMargin);
     Click(scaled, Middle(panel::kCalcMode)); // its lamp lights
     const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
-    const LampPixels pixels =
-        CountLampPixels(lit, skin.copy(QRect(lamp.topLeft() - scaled.WindowOrigin(), lamp.size())));
+    const QImage beneath = skin.copy(QRect(lamp.topLeft() - scaled.WindowOrigin(), lamp.size()));
+    const LampPixels pixels = CountLampPixels(lit, beneath);
     QVERIFY2(pixels.fill > 80 && pixels.border > 40 && pixels.other == 0,
              qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3")
                             .arg(pixels.fill)
                             .arg(pixels.border)
                             .arg(pixels.other)));
+    const LampShape shape = ShapeOfLamp(lit, beneath, kMargin);
+    QVERIFY2(shape.outside == 0 && shape.rows == kLampShape9x10AtScale2,
+             qPrintable(QStringLiteral("lamp at scale 2: %1 pixels outside its box, and it is\n%2")
+                            .arg(shape.outside)
+                            .arg(shape.rows.join('\n'))));
     Click(scaled, Middle(panel::kCalcMode)); // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.
