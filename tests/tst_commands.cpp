@@ -283,6 +283,8 @@ void TestCommands::zoomStopsAtTheLimitsOfDoubles_data()
     QTest::addColumn<float>("y");
     QTest::newRow("in at the centre") << 1 << 550.0f << 198.0f;
     QTest::newRow("in off the centre") << 1 << 541.0f << 203.0f;
+    // Far up the imaginary axis, near the real 0: the imaginary samples run out first.
+    QTest::newRow("in where the imaginary part is large") << 1 << 550.0f << 175.0f;
     QTest::newRow("out at the centre") << 2 << 550.0f << 198.0f;
     QTest::newRow("out off the centre") << 2 << 560.0f << 190.0f;
 }

@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QtTest>
 
@@ -18,7 +19,8 @@
 // (ImageMagick's import). What the screen must show is worked out here, with the program's
 // own escape value and window arithmetic, never from pixels read earlier.
 //
-// The second half does the same on a screen scaled by two (QT_SCALE_FACTOR=2).
+// The second half does the same on a screen scaled by two (QT_SCALE_FACTOR=2), and looks at the
+// panel on one scaled by one and a half.
 namespace {
 
 QRect Rect(const panel::Rect& r)
@@ -51,6 +53,7 @@ private slots:
     void keysWheelAndDrag();
     void exitDotEndsWithCodeZero();
     void scaledScreen();
+    void fractionalScale();
 
 private:
     // A virtual X server and one run of the program on it.
@@ -58,22 +61,26 @@ private:
         QProcess server;
         QProcess program;
         QString display;
-        int scale = 1;
+        qreal scale = 1; // QT_SCALE_FACTOR
         QSize screen;
 
         QPoint WindowOrigin() const // device pixels
         {
-            return {(screen.width() - panel::kWidth * scale) / 2,
-                    (screen.height() - panel::kHeight * scale) / 2};
+            return QPointF((screen.width() - panel::kWidth * scale) / 2,
+                           (screen.height() - panel::kHeight * scale) / 2)
+                .toPoint();
         }
-        QPoint At(QPoint logical) const { return WindowOrigin() + logical * scale; }
+        QPoint At(QPoint logical) const
+        {
+            return WindowOrigin() + (QPointF(logical) * scale).toPoint();
+        }
         QRect Device(const QRect& logical) const
         {
-            return {At(logical.topLeft()), logical.size() * scale};
+            return {At(logical.topLeft()), (QSizeF(logical.size()) * scale).toSize()};
         }
     };
 
-    static bool StartServer(Session& session, QSize screen, int scale);
+    static bool StartServer(Session& session, QSize screen, qreal scale);
     static void StartProgram(Session& session);
     static void StopProgram(Session& session);
     static void Point(const Session& session, QPoint logical); // moves the pointer there
@@ -100,15 +107,32 @@ private:
         return QImage(QStringLiteral(VELTRANO_ASSETS "/") + name)
             .convertToFormat(QImage::Format_RGB32);
     }
+    // A skin made for `ratio` device pixels per window pixel, as a painter draws it on a window
+    // at `scale`: in device pixels.
+    static QImage SkinAtScale(const QImage& skin, qreal ratio, qreal scale)
+    {
+        QImage source = skin;
+        source.setDevicePixelRatio(ratio);
+        QImage window((QSizeF(panel::kWidth, panel::kHeight) * scale).toSize(),
+                      QImage::Format_RGB32);
+        window.fill(Qt::black);
+        window.setDevicePixelRatio(scale);
+        QPainter painter(&window);
+        painter.drawImage(QPoint(0, 0), source);
+        painter.end();
+        window.setDevicePixelRatio(1.0);
+        return window;
+    }
 
     // Disc pixels of a view, from the program's own escape value: logical position -> colour.
     static std::vector<std::pair<QPoint, QRgb>> ExpectedDisc(const ViewState& view);
     // Compares the disc on screen with a view's field; each map pixel is scale x scale device
-    // pixels. Returns how many differ.
+    // pixels (a whole scale). Returns how many differ.
     static int DiscMismatches(const Session& session, const QImage& shot, const ViewState& view);
     // Waits until the disc shows a view's field.
     static bool WaitForDisc(const Session& session, const ViewState& view);
-    // Compares the skin where no control covers it.
+    // Compares the skin, as the window's device pixels should show it, where no control covers
+    // it: a device pixel that touches a covered window pixel is left out.
     static int SkinMismatches(const Session& session, const QImage& shot, const QImage& skin);
     // Waits until the skin is on screen; returns the mismatches left.
     static int WaitForSkin(const Session& session, const QImage& skin);
@@ -124,7 +148,7 @@ private:
     ViewState m_view; // what the program's window should hold
 };
 
-bool TestEndToEnd::StartServer(Session& session, QSize screen, int scale)
+bool TestEndToEnd::StartServer(Session& session, QSize screen, qreal scale)
 {
     session.scale = scale;
     session.screen = screen;
@@ -264,13 +288,16 @@ int TestEndToEnd::SkinMismatches(const Session& session, const QImage& shot, con
     for (const panel::Lamp& lamp : panel::kLamps) {
         covered << Rect(lamp.rect);
     }
-    const int s = session.scale;
+    const qreal s = session.scale;
     int mismatches = 0;
-    for (int y = 0; y < panel::kHeight * s; ++y) {
-        for (int x = 0; x < panel::kWidth * s; ++x) {
-            const QPoint logical(x / s, y / s);
+    for (int y = 0; y < skin.height(); ++y) {
+        for (int x = 0; x < skin.width(); ++x) {
+            // The window pixels this device pixel touches.
+            const QRect touched(
+                QPoint(int(x / s), int(y / s)),
+                QPoint(int(std::ceil((x + 1) / s)) - 1, int(std::ceil((y + 1) / s)) - 1));
             if (std::any_of(covered.begin(), covered.end(),
-                            [&](const QRect& r) { return r.contains(logical); })) {
+                            [&](const QRect& r) { return r.intersects(touched); })) {
                 continue;
             }
             if (shot.pixel(session.WindowOrigin() + QPoint(x, y)) != skin.pixel(x, y)) {
@@ -307,8 +334,9 @@ QImage TestEndToEnd::WaitForChange(const Session& session, const QRect& area, co
 QImage TestEndToEnd::WaitForSplash(const Session& session)
 {
     const QImage splash = Asset(session.scale == 1 ? "splash.png" : "splash@2x.png");
-    const QRect where(QPoint((session.screen.width() - 200 * session.scale) / 2,
-                             (session.screen.height() - 150 * session.scale) / 2),
+    const QRect where(QPointF((session.screen.width() - 200 * session.scale) / 2,
+                              (session.screen.height() - 150 * session.scale) / 2)
+                          .toPoint(),
                       splash.size());
     QImage shot;
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -576,17 +604,25 @@ void TestEndToEnd::scaledScreen()
     const QImage markerAfter = WaitForChange(scaled, marker, markerBefore);
     QVERIFY(Differences(markerAfter, markerBefore) != 0);
 
-    // A lamp is crisp at this scale too: every pixel it changes is its fill or its border.
-    const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect));
+    // A lamp is crisp at this scale too: every pixel it changes is its fill or its border, all
+    // inside its box, in the shape of a circle.
+    constexpr int kMargin = 4;
+    const QRect lamp = scaled.Device(Rect(panel::kCalcModeLamp.rect))
+                           .adjusted(-kMargin, -kMargin, kMargin, kMargin);
     Click(scaled, Middle(panel::kCalcMode)); // its lamp lights
     const QImage lit = WaitForChange(scaled, lamp, shot.copy(lamp));
-    const LampPixels pixels =
-        CountLampPixels(lit, skin.copy(QRect(lamp.topLeft() - scaled.WindowOrigin(), lamp.size())));
+    const QImage beneath = skin.copy(QRect(lamp.topLeft() - scaled.WindowOrigin(), lamp.size()));
+    const LampPixels pixels = CountLampPixels(lit, beneath);
     QVERIFY2(pixels.fill > 80 && pixels.border > 40 && pixels.other == 0,
              qPrintable(QStringLiteral("lamp at scale 2: fill %1, border %2, other %3")
                             .arg(pixels.fill)
                             .arg(pixels.border)
                             .arg(pixels.other)));
+    const LampShape shape = ShapeOfLamp(lit, beneath, kMargin);
+    QVERIFY2(shape.outside == 0 && shape.rows == kLampShape9x10AtScale2,
+             qPrintable(QStringLiteral("lamp at scale 2: %1 pixels outside its box, and it is\n%2")
+                            .arg(shape.outside)
+                            .arg(shape.rows.join('\n'))));
     Click(scaled, Middle(panel::kCalcMode)); // back to logarithmic
 
     // The disc where it is scaled to: a left click zooms.
@@ -597,6 +633,42 @@ void TestEndToEnd::scaledScreen()
     Click(scaled, {545, 200});
     QVERIFY(WaitForDisc(scaled, arithmetic.state));
 
+    Click(scaled, Middle(panel::kExit));
+    QVERIFY(scaled.program.waitForFinished(5000));
+    QCOMPARE(scaled.program.exitCode(), 0);
+}
+
+// Scaled by one and a half, a common laptop setting: the panel is the sharp skin drawn smaller,
+// never the plain one blown up.
+void TestEndToEnd::fractionalScale()
+{
+    Session scaled;
+    QVERIFY(StartServer(scaled, {1800, 1320}, 1.5));
+    StartProgram(scaled);
+    QVERIFY(scaled.program.waitForStarted(5000));
+    auto stop = qScopeGuard([&] {
+        scaled.program.kill();
+        scaled.program.waitForFinished(3000);
+        scaled.server.kill();
+        scaled.server.waitForFinished(3000);
+    });
+    QTest::qWait(2000);
+    Click(scaled, {300, 220}); // the splash
+    const QImage sharp = SkinAtScale(Asset("skin@2x.png"), 2.0, 1.5);
+    const QImage blownUp = SkinAtScale(Asset("skin.png"), 1.0, 1.5);
+    QCOMPARE(sharp.size(), QSize(900, 660));
+    // The two differ in about a third of the window's pixels (the areas of one colour agree).
+    const int apart = Differences(sharp, blownUp);
+    QVERIFY2(apart > 900 * 660 / 4,
+             qPrintable(QStringLiteral("the skins differ in only %1 pixels").arg(apart)));
+    QCOMPARE(WaitForSkin(scaled, sharp), 0);
+    // The window is exactly 900 x 660: black just outside it.
+    const QImage shot = Shot(scaled);
+    const QPoint origin = scaled.WindowOrigin();
+    for (int x = 0; x < 900; x += 7) {
+        QCOMPARE(shot.pixel(origin + QPoint(x, -1)), qRgb(0, 0, 0));
+        QCOMPARE(shot.pixel(origin + QPoint(x, 660)), qRgb(0, 0, 0));
+    }
     Click(scaled, Middle(panel::kExit));
     QVERIFY(scaled.program.waitForFinished(5000));
     QCOMPARE(scaled.program.exitCode(), 0);

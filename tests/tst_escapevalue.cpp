@@ -50,6 +50,15 @@ void TestEscapeValue::heights_data()
         << 200.0 << 0.0 << 20 << int(kLog) << 20.0 * std::log(40000.0) + 30.0 << 0.0;
     QTest::newRow("200, Q120, log: same for every Q")
         << 200.0 << 0.0 << 120 << int(kLog) << 20.0 * std::log(40000.0) + 30.0 << 0.0;
+    // |z|^2 reaching exactly 10000 escapes: the bailout test is "at least", not "beyond".
+    QTest::newRow("100, Q20, log: |z|^2 exactly 10000 in pass 1, 214.2")
+        << 100.0 << 0.0 << 20 << int(kLog) << 20.0 * std::log(10000.0) + 30.0 << 0.0;
+    QTest::newRow("-100, Q20, log: exactly on the bailout, 214.2")
+        << -100.0 << 0.0 << 20 << int(kLog) << 20.0 * std::log(10000.0) + 30.0 << 0.0;
+    QTest::newRow("60+80i, Q120, log: exactly on the bailout, 214.2")
+        << 60.0 << 80.0 << 120 << int(kLog) << 20.0 * std::log(10000.0) + 30.0 << 0.0;
+    QTest::newRow("100, Q20, linear: one pass, 41")
+        << 100.0 << 0.0 << 20 << int(kLinear) << 41.0 << 0.0;
     QTest::newRow("0.3, Q40, linear: exactly 112.5")
         << 0.3 << 0.0 << 40 << int(kLinear) << 112.5 << 0.0;
     QTest::newRow("0.3, Q20, linear: 195") << 0.3 << 0.0 << 20 << int(kLinear) << 195.0 << 0.0;
@@ -99,6 +108,9 @@ void TestEscapeValue::exactIteration_data()
     QTest::newRow("0.3 escapes after 15") << 0.3 << 0.0 << 40 << 15.0 << 0x1.dc05fa7fe552fp+18;
     QTest::newRow("-2-2i: 8, 40, 1832, 3347240") << -2.0 << -2.0 << 20 << 4.0 << 3347240.0;
     QTest::newRow("200: stops at the head of pass 2") << 200.0 << 0.0 << 20 << 1.0 << 40000.0;
+    QTest::newRow("100: exactly 10000, stops at the head of pass 2")
+        << 100.0 << 0.0 << 20 << 1.0 << 10000.0;
+    QTest::newRow("60+80i: exactly 10000 after pass 1") << 60.0 << 80.0 << 40 << 1.0 << 10000.0;
     QTest::newRow("escape in the last pass still counts Q")
         << 0.3 << 0.0 << 15 << 15.0 << 0x1.dc05fa7fe552fp+18;
 }

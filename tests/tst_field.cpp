@@ -156,6 +156,12 @@ void TestField::kernelsMatchReference_data()
     QTest::newRow("zoomed edge") << -0.7454 << 0.1130 << 0.0008;
     QTest::newRow("far out, |c| ~ 1e5") << 1e5 << -1e5 << 3e4;
     QTest::newRow("far out, |c| ~ 1e300") << 1e300 << 1e300 << 1e299;
+    // A window of width 0 samples one point everywhere: every lane holds it, so no other lane
+    // escapes in the same pass and stops the vector for it. Each point reaches |z|^2 = 10000
+    // exactly in its first pass, and escapes there.
+    QTest::newRow("one point on the bailout: 100") << 100.0 << 0.0 << 0.0;
+    QTest::newRow("one point on the bailout: -100") << -100.0 << 0.0 << 0.0;
+    QTest::newRow("one point on the bailout: 60+80i") << 60.0 << 80.0 << 0.0;
     QTest::newRow("NaN") << nan << 0.0 << 1.0;
     QTest::newRow("infinite") << -inf << -inf << inf;
 }

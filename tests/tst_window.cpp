@@ -462,22 +462,32 @@ void TestWindow::allProgressBarsShowInTheirSlot()
              qPrintable(QStringLiteral("strokes from x %1 to %2").arg(first).arg(last)));
 }
 
-// The lamps are drawn crisp: every pixel a lamp changes is its fill or its border colour.
+// The lamps are drawn crisp: every pixel a lamp changes is its fill or its border colour, all
+// inside its box, in the shape of a circle.
 void TestWindow::lampsAreCrisp()
 {
+    constexpr int kMargin = 2;
     for (const char* name : {"shpCalcMode", "shpCodeAltitude", "shpCreate", "shpRender"}) {
         auto* lamp = m_window->findChild<LampWidget*>(name);
         QVERIFY(lamp);
         const bool wasVisible = lamp->isVisible();
+        const QRect around = lamp->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin);
         lamp->hide();
-        m_window->repaint(lamp->geometry());
-        const QImage off = Screen().copy(lamp->geometry());
+        m_window->repaint(around);
+        const QImage off = Screen().copy(around);
         lamp->show();
-        m_window->repaint(lamp->geometry());
-        const QImage on = Screen().copy(lamp->geometry());
+        m_window->repaint(around);
+        const QImage on = Screen().copy(around);
         lamp->setVisible(wasVisible);
-        m_window->repaint(lamp->geometry());
+        m_window->repaint(around);
         const LampPixels pixels = CountLampPixels(on, off);
+        const LampShape shape = ShapeOfLamp(on, off, kMargin);
+        QVERIFY2(shape.outside == 0 &&
+                     shape.rows == (lamp->height() == 12 ? kLampShape9x12 : kLampShape9x10),
+                 qPrintable(QStringLiteral("%1 changes %2 pixels outside its box, and is\n%3")
+                                .arg(name)
+                                .arg(shape.outside)
+                                .arg(shape.rows.join('\n'))));
         QVERIFY2(pixels.fill > 20 && pixels.border > 12 && pixels.other == 0,
                  qPrintable(QStringLiteral("%1: fill %2, border %3, other %4")
                                 .arg(name)
