@@ -17,8 +17,8 @@ const QCommandLineOption kSize(QStringLiteral("size"),
                                QStringLiteral("the picture's side in pixels, %1 to %2 (only "
                                               "with --export; default: the view's size on the "
                                               "screen, %1 times the screen's scale)")
-                                   .arg(kExportSideMin)
-                                   .arg(kExportSideMax),
+                                   .arg(kPictureSideMin)
+                                   .arg(kPictureSideMax),
                                QStringLiteral("N"));
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("print this help and exit"));
@@ -174,11 +174,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         bool isNumber = false;
         const int side = value.toInt(&isNumber);
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        if (!digits.match(value).hasMatch() || !isNumber || side < kExportSideMin ||
-            side > kExportSideMax) {
+        if (!digits.match(value).hasMatch() || !isNumber || side < kPictureSideMin ||
+            side > kPictureSideMax) {
             return Failure(QStringLiteral("--size must be a whole number from %1 to %2, not '%3'")
-                               .arg(kExportSideMin)
-                               .arg(kExportSideMax)
+                               .arg(kPictureSideMin)
+                               .arg(kPictureSideMax)
                                .arg(value));
         }
         result.size = side;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "panellayout.h"
+#include "picture.h"
 
 // The program's name, as the command line and its messages spell it.
 inline constexpr char kProgramName[] = "veltrano";
@@ -13,10 +13,6 @@ inline constexpr char kProgramName[] = "veltrano";
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1; // no display, or a file that cannot be read or written
 inline constexpr int kExitUsage = 2;   // a wrong option or value on the command line
-
-// The side of an exported picture in pixels: from the view's own side up to kExportSideMax.
-inline constexpr int kExportSideMin = panel::kView.width;
-inline constexpr int kExportSideMax = 4096;
 
 // What the command line asks for. It is read before any Qt application object exists, so that
 // --help, --version and a wrong option need no display.
@@ -31,7 +27,7 @@ struct CommandLine {
     Action action = Action::Run;
     QString file;            // FILE: a view file or a picture Veltrano exported; empty: none
     QString exportPath;      // --export OUT; empty: no export, the window shows
-    std::optional<int> size; // --size N, kExportSideMin..kExportSideMax; empty: not given
+    std::optional<int> size; // --size N, kPictureSideMin..kPictureSideMax; empty: not given
     QString text;            // what PrintHelp, PrintVersion and Fail print
     int exitCode = kExitSuccess;
 

@@ -24,6 +24,7 @@
 #include "setup.h"
 #include "skinimage.h"
 #include "terrain.h"
+#include "viewexchange.h"
 #include "viewpane.h"
 
 namespace {
@@ -156,6 +157,8 @@ void fVeltrano::CreateControls()
     m_shpCreate = new LampWidget(panel::kCreateLamp, this);
     m_shpRender = new LampWidget(panel::kRenderLamp, this);
     m_announcer = new Announcer(this);
+    m_exchange =
+        new ViewExchange(*this, *this, *m_surface, *m_announcer, [this] { BeginUserAction(); });
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -194,6 +197,7 @@ void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
                    static_cast<float>(at.y()));
     const double zoomed = m_state.ReMax - m_state.ReMin;
     if (zoomed != width) {
+        m_exchange->PressedMap();
         m_announcer->Say(
             Text((zoomed < width ? "zoomed in, " : "zoomed out, ") + WindowText(m_state)));
     }

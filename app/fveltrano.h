@@ -19,6 +19,7 @@ class GlSurface;
 class HotArea;
 class LampWidget;
 class OverviewDisc;
+class ViewExchange;
 class ViewPane;
 struct PanelCommand;
 
@@ -40,6 +41,8 @@ public:
     bool BusyCursorSet() const { return m_busyCursor; }
     // Shows the window and makes it the active one, with the keyboard focus on the 3D view.
     void ShowActive();
+    // Views in files, on the clipboard and dropped, pictures, and the windows visited.
+    ViewExchange& Exchange() { return *m_exchange; }
 
     // StatusFeedback
     void SetBusyCursor(bool busy) override;
@@ -98,6 +101,7 @@ private:
     ViewPane* m_pane = nullptr; // the 3D view as focus and assistive technology meet it
     OverviewDisc* m_disc = nullptr;
     Announcer* m_announcer = nullptr;
+    ViewExchange* m_exchange = nullptr;
     ViewGestures m_gestures;
     QPixmap m_skin;
     QImage m_overview;  // the 75 x 75 square around the disc, transparent where unplotted

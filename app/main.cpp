@@ -9,7 +9,9 @@
 #include "fstartup.h"
 #include "fveltrano.h"
 #include "glsurface.h"
+#include "headlessexport.h"
 #include "skinimage.h"
+#include "viewexchange.h"
 
 int main(int argc, char** argv)
 {
@@ -37,6 +39,9 @@ int main(int argc, char** argv)
     icon.addFile(QStringLiteral(":/assets/icon32.png"), QSize(32, 32));
     QApplication::setWindowIcon(icon);
 
+    if (commandLine.Exports()) {
+        return ExportWithoutWindow(commandLine.file, commandLine.exportPath, commandLine.size);
+    }
     if (!GlSurface::OpenGLAvailable()) {
         const char* text = "Veltrano draws its landscape with OpenGL, but this display offers no "
                            "OpenGL context. Please install an OpenGL driver (for example Mesa) and "
@@ -46,15 +51,10 @@ int main(int argc, char** argv)
         return kExitFailure;
     }
 
-    if (commandLine.Exports()) {
-        // TODO(lead): render commandLine.file (or the start view) at commandLine.size into
-        // commandLine.exportPath without showing a window; return its exit code.
-    }
-
     fVeltrano window(fStartup::ShowModal); // the load step shows the splash first
     window.ShowActive();
     if (!commandLine.file.isEmpty()) {
-        // TODO(lead): open commandLine.file as Ctrl+O would, after the splash.
+        window.Exchange().OpenWhenReady(commandLine.file);
     }
     return app.exec();
 }

@@ -15,6 +15,9 @@ constexpr int kArm = 3;       // the crosshair's arms, in pixels beside the pixe
 
 bool OwnKey(const QKeyEvent& key)
 {
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
+        return false; // Alt+Left is the way back, Ctrl+Return is CREATE, wherever the focus is
+    }
     switch (key.key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -8,7 +8,8 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QScopeGuard>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -84,34 +85,63 @@ bool GlSurface::StartOffScreen()
 QImage GlSurface::RenderPicture(int side, const std::function<void()>& draw)
 {
     Prepare();
-    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferObjects()) {
+    QOpenGLFunctions& gl = *m_context->functions();
+    if (!gl.hasOpenGLFeature(QOpenGLFunctions::Framebuffers)) {
         Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the context cannot draw off screen");
     }
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil); // 24 depth bits
-    QOpenGLFramebufferObject target(side, side, format);
-    if (!target.isValid() || !target.bind()) {
+    // A framebuffer of its own, with 8 bits per colour and 24 bits of depth, as the window.
+    GLint viewport[4] = {};
+    GLint windowFramebuffer = 0;
+    ::glGetIntegerv(GL_VIEWPORT, viewport);
+    ::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    ::glGenTextures(1, &colour);
+    gl.glGenRenderbuffers(1, &depth);
+    // Back to the window's own framebuffer and viewport, however the drawing ends.
+    const auto restore = qScopeGuard([&] {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
+        gl.glDeleteRenderbuffers(1, &depth);
+        ::glDeleteTextures(1, &colour);
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        ::glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    });
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    ::glBindTexture(GL_TEXTURE_2D, colour);
+    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ::glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    // Mesa draws a window's rows from the top down; a framebuffer drawn the same way rounds
+    // every colour as the window does (without it, a few pixels differ by one step).
+    using FramebufferParameteri = void (*)(GLenum, GLenum, GLint);
+    const auto flip = reinterpret_cast<FramebufferParameteri>(
+        m_context->getProcAddress("glFramebufferParameteri"));
+    if (flip != nullptr && m_context->hasExtension("GL_MESA_framebuffer_flip_y")) {
+        constexpr GLenum kFlipY = 0x8BBB; // GL_FRAMEBUFFER_FLIP_Y_MESA
+        flip(GL_FRAMEBUFFER, kFlipY, GL_TRUE);
+    }
+    Check();
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the off-screen picture cannot be made");
     }
-    GLint viewport[4] = {};
-    ::glGetIntegerv(GL_VIEWPORT, viewport);
-    // Back to the window's own framebuffer and viewport, however the drawing ends.
-    struct Restore {
-        QOpenGLFramebufferObject& target;
-        const GLint* viewport;
-        ~Restore()
-        {
-            target.release();
-            ::glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        }
-    } restore{target, viewport};
     ::glViewport(0, 0, side, side);
-    Check();
     draw();
     Prepare();
-    ::glFinish();
+    QImage picture(side, side, QImage::Format_RGB32); // 0xffRRGGBB: blue, green, red, 0xff
+    ::glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    ::glReadPixels(0, 0, side, side, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, picture.bits());
     Check();
-    return target.toImage().convertToFormat(QImage::Format_RGB32); // black where cleared
+    // OpenGL's rows run from the bottom up; black where the view was cleared.
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            row[x] |= 0xff000000u;
+        }
+    }
+    return picture.mirrored(false, true);
 }
 
 void GlSurface::exposeEvent(QExposeEvent*)

@@ -8,6 +8,7 @@
 #include "field.h"
 #include "navigation.h"
 #include "recordinghost.h"
+#include "viewcommands.h"
 
 // The panel commands and the overview navigation, on a recording host: arithmetic, limits,
 // wrap rules, lamps and markers, and the work each runs afterwards.
@@ -24,6 +25,8 @@ private slots:
     void leftThenRightDoesNotRestore();
     void zoomStopsAtTheLimitsOfDoubles_data();
     void zoomStopsAtTheLimitsOfDoubles();
+    void showViewSetsEveryFieldThenRebuilds();
+    void showWindowRebuildsAsAZoomDoes();
 };
 
 using Command = void (*)(CommandHost&);
@@ -343,6 +346,51 @@ void TestCommands::zoomStopsAtTheLimitsOfDoubles()
     QCOMPARE(host.work.size(), workBefore + 3);
     const double newWidth = host.state.ReMax - host.state.ReMin;
     QCOMPARE(newWidth / width, button == 1 ? 2.0 : 0.5);
+}
+
+// A view from a file or the clipboard: its settings, the lamps and markers that show them, then
+// the field, the surface and a frame, as CREATE runs them; the eye and field follow from there.
+void TestCommands::showViewSetsEveryFieldThenRebuilds()
+{
+    RecordingHost host;
+    host.state.EyeX = 123;
+    const View view{-0.75, 0.1, -0.7, 0.15, 60, kTrue16, kTrue16, 350.0, -35.0, 260.0};
+    ShowView(host, view);
+    ViewState expected;
+    expected.EyeX = 123;
+    expected.ReMin = -0.75;
+    expected.ImMin = 0.1;
+    expected.ReMax = -0.7;
+    expected.ImMax = 0.15;
+    expected.Quality = 60;
+    expected.LinearMode = kTrue16;
+    expected.Elevated = kTrue16;
+    expected.ViewAngle = 350;
+    expected.ViewHeight = -35;
+    expected.ViewDistance = 260;
+    QVERIFY(SameState(host.state, expected));
+    QCOMPARE(host.work, (std::vector<std::string>{"lamp CalcMode on", "lamp CodeAltitude on",
+                                                  "field", "surface", "frame"}));
+    QCOMPARE(host.feedback.steps,
+             (std::vector<std::string>{"text Quality     |", "text Zoom    |"}));
+    ShowView(host, ViewOf(ViewState{}));
+    QCOMPARE(host.work[5], std::string("lamp CalcMode off"));
+    QCOMPARE(host.work[6], std::string("lamp CodeAltitude off"));
+    QCOMPARE(host.feedback.steps[2], std::string("text Quality |"));
+}
+
+void TestCommands::showWindowRebuildsAsAZoomDoes()
+{
+    RecordingHost host;
+    ShowWindow(host, {-1.0, -0.5, 0.5, 1.0});
+    ViewState expected;
+    expected.ReMin = -1.0;
+    expected.ImMin = -0.5;
+    expected.ReMax = 0.5;
+    expected.ImMax = 1.0;
+    QVERIFY(SameState(host.state, expected));
+    QCOMPARE(host.work, (std::vector<std::string>{"field", "surface", "frame"}));
+    QVERIFY(host.feedback.steps.empty());
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "commandhost.h"
+#include "viewcodec.h"
+#include "windowhistory.h"
+
+class Announcer;
+class GlSurface;
+class QWidget;
+
+// What a person keeps, shares and returns to: views in files (Ctrl+O, Ctrl+S), on the clipboard
+// (Ctrl+C, Ctrl+V) and dropped on the window, pictures of the 3D view (Ctrl+E), and the windows
+// visited in this session (Alt+Left and Alt+Right, the mouse's back and forward buttons, Home
+// for the start window). A view is shown as CREATE builds it; what cannot be read is refused
+// with a message that says why, and the view stays as it was. Each result is said aloud.
+class ViewExchange : public QObject {
+    Q_OBJECT
+
+public:
+    // `beginUserAction` is run before each action, as before a click.
+    ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface, Announcer& announcer,
+                 std::function<void()> beginUserAction);
+
+    void Open();
+    // Opens a file as Open() would with it chosen; false, after telling the user, when it holds
+    // no view.
+    bool OpenFile(const QString& path);
+    // Opens a file once the first landscape has been drawn (a file named on the command line);
+    // a problem is also written to the standard error.
+    void OpenWhenReady(const QString& path);
+    void Save();
+    void Copy();
+    void Paste();
+    void ExportPicture();
+    void Back();
+    void Forward();
+    void Home();
+    // A press on the overview map may have zoomed to another window: a visit.
+    void PressedMap();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddShortcuts();
+    void Show(const View& view, const QString& said);
+    void Step(const std::optional<WindowHistory::Window>& window, const char* said);
+    void Refuse(const QString& sentence);
+    void Say(const QString& text);
+    QString WindowWords() const;
+
+    QWidget& m_window;
+    CommandHost& m_host;
+    GlSurface& m_surface;
+    Announcer& m_announcer;
+    std::function<void()> m_beginUserAction;
+    WindowHistory m_history;
+    QString m_folder; // where the last file was opened or saved
+};
