@@ -22,6 +22,7 @@ class TestViewFile : public QObject {
 
 private slots:
     void writesThisText();
+    void writesShortestNumbers();
     void reads_data();
     void reads();
     void refuses_data();
@@ -206,6 +207,20 @@ void TestViewFile::writesThisText()
 }
 )";
     QCOMPARE(EncodeView(ViewOf(ViewState{})), expected);
+}
+
+// Numbers in their shortest form that reads back, and a negative zero as one.
+void TestViewFile::writesShortestNumbers()
+{
+    View view = Window(-1.0 / 3, -2.0 / 3, 1.0 / 3, 0.0);
+    view.ViewHeight = -0.0;
+    const QByteArray text = EncodeView(view);
+    // Each with what follows it, so that a longer form does not match.
+    for (const char* number :
+         {"\"reMin\": -0.3333333333333333\n", "\"imMin\": -0.6666666666666666,\n",
+          "\"reMax\": 0.3333333333333333,\n", "\"imMax\": 0,\n", "\"height\": -0.0\n"}) {
+        QVERIFY2(text.contains(number), qPrintable(QByteArray(number) + "is not in\n" + text));
+    }
 }
 
 void TestViewFile::reads_data()
