@@ -240,6 +240,10 @@ void TestViewFile::reads_data()
                .replace("200}", "200.0}")
                .replace("1,\n", "1.0,\n")
         << fresh;
+    QTest::newRow("nested as deep as QJsonDocument reads, in an unknown key")
+        << Edited(R"("quality": 20,)", R"("quality": 20, "later": )" + QByteArray(1023, '[') +
+                                           QByteArray(1023, ']') + ",")
+        << fresh;
     QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF") + kSound << fresh;
     QTest::newRow("exactly 64 KiB")
         << kSound + QByteArray(kMaxViewBytes - kSound.size(), ' ') << fresh;
@@ -298,6 +302,12 @@ void TestViewFile::refuses_data()
         "it ends too early, at line 4, column 56: the text seems cut off");
     row("truncated in a number", kSound.left(kSound.indexOf("100") + 2),
         "it ends too early, at line 4, column 37: the text seems cut off");
+    row("nested one deeper than QJsonDocument reads",
+        Edited(R"("quality": 20,)",
+               R"("quality": 20, "later": )" + QByteArray(1024, '[') + QByteArray(1024, ']') + ","),
+        "it is not JSON: too deeply nested document at line 3, column 1049");
+    row("64 KiB of brackets", QByteArray(kMaxViewBytes, '['),
+        "it is not JSON: too deeply nested document at line 1, column 1025");
     row("an array", "[1, 2]", "it is not a Veltrano view: it holds a JSON array, not an object");
     row("no format", R"({"version": 1})", "it is not a Veltrano view: it has no \"format\"");
     row("another format", Edited("veltrano-view", "fractint-par"),
