@@ -180,6 +180,23 @@ QImage Picture()
     return image;
 }
 
+// A PNG with its text chunks moved after the pixels, where some editors put them. Each chunk is
+// its length (4 bytes, big-endian), type, data and CRC; the CRC covers type and data only.
+QByteArray TextAfterPixels(const QByteArray& png)
+{
+    QByteArray text, others;
+    qsizetype at = 8; // after the signature
+    while (at + 12 <= png.size()) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray chunk = png.mid(at, length + 12);
+        const QByteArray type = chunk.mid(4, 4);
+        (type == "tEXt" || type == "zTXt" || type == "iTXt" ? text : others) += chunk;
+        at += length + 12;
+    }
+    const qsizetype end = others.size() - 12; // IEND, the last chunk, has no data
+    return png.left(8) + others.left(end) + text + others.mid(end);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(View)
@@ -667,15 +684,18 @@ void TestViewFile::readFile()
 void TestViewFile::filesAndPicturesRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("format"); // empty for a view file
-    QTest::newRow("view file") << QByteArray();
-    QTest::newRow("PNG") << QByteArray("png");
-    QTest::newRow("JPEG") << QByteArray("jpeg");
+    QTest::addColumn<bool>("textLast");     // the PNG's text moved after its pixels
+    QTest::newRow("view file") << QByteArray() << false;
+    QTest::newRow("PNG") << QByteArray("png") << false;
+    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << true;
+    QTest::newRow("JPEG") << QByteArray("jpeg") << false;
 }
 
 // A view file holds exactly the encoded text; a picture keeps its pixels and carries the view.
 void TestViewFile::filesAndPicturesRoundTrip()
 {
     QFETCH(QByteArray, format);
+    QFETCH(bool, textLast);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     View view = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-30,
@@ -690,6 +710,14 @@ void TestViewFile::filesAndPicturesRoundTrip()
         QVERIFY2(PictureFormats().contains(format),
                  "Qt's image plugins here cannot write this format");
         QCOMPARE(WritePicture(path, Picture(), view, format), QString());
+        if (textLast) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray moved = TextAfterPixels(file.readAll());
+            QVERIFY(moved.indexOf(kPictureViewKey) > moved.indexOf("IDAT"));
+            QVERIFY(file.resize(0));
+            QCOMPARE(file.write(moved), moved.size());
+        }
         const QImage back(path);
         QCOMPARE(back.size(), Picture().size());
         if (format == "png") {
