@@ -22,6 +22,7 @@ class TestViewFile : public QObject {
 
 private slots:
     void writesThisText();
+    void writesShortestNumbers();
     void reads_data();
     void reads();
     void refuses_data();
@@ -179,6 +180,23 @@ QImage Picture()
     return image;
 }
 
+// A PNG with its text chunks moved after the pixels, where some editors put them. Each chunk is
+// its length (4 bytes, big-endian), type, data and CRC; the CRC covers type and data only.
+QByteArray TextAfterPixels(const QByteArray& png)
+{
+    QByteArray text, others;
+    qsizetype at = 8; // after the signature
+    while (at + 12 <= png.size()) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray chunk = png.mid(at, length + 12);
+        const QByteArray type = chunk.mid(4, 4);
+        (type == "tEXt" || type == "zTXt" || type == "iTXt" ? text : others) += chunk;
+        at += length + 12;
+    }
+    const qsizetype end = others.size() - 12; // IEND, the last chunk, has no data
+    return png.left(8) + others.left(end) + text + others.mid(end);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(View)
@@ -208,6 +226,20 @@ void TestViewFile::writesThisText()
     QCOMPARE(EncodeView(ViewOf(ViewState{})), expected);
 }
 
+// Numbers in their shortest form that reads back, and a negative zero as one.
+void TestViewFile::writesShortestNumbers()
+{
+    View view = Window(-1.0 / 3, -2.0 / 3, 1.0 / 3, 0.0);
+    view.ViewHeight = -0.0;
+    const QByteArray text = EncodeView(view);
+    // Each with what follows it, so that a longer form does not match.
+    for (const char* number :
+         {"\"reMin\": -0.3333333333333333\n", "\"imMin\": -0.6666666666666666,\n",
+          "\"reMax\": 0.3333333333333333,\n", "\"imMax\": 0,\n", "\"height\": -0.0\n"}) {
+        QVERIFY2(text.contains(number), qPrintable(QByteArray(number) + "is not in\n" + text));
+    }
+}
+
 void TestViewFile::reads_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -224,6 +256,10 @@ void TestViewFile::reads_data()
                .replace("100", "1e2")
                .replace("200}", "200.0}")
                .replace("1,\n", "1.0,\n")
+        << fresh;
+    QTest::newRow("nested as deep as QJsonDocument reads, in an unknown key")
+        << Edited(R"("quality": 20,)", R"("quality": 20, "later": )" + QByteArray(1023, '[') +
+                                           QByteArray(1023, ']') + ",")
         << fresh;
     QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF") + kSound << fresh;
     QTest::newRow("exactly 64 KiB")
@@ -283,6 +319,12 @@ void TestViewFile::refuses_data()
         "it ends too early, at line 4, column 56: the text seems cut off");
     row("truncated in a number", kSound.left(kSound.indexOf("100") + 2),
         "it ends too early, at line 4, column 37: the text seems cut off");
+    row("nested one deeper than QJsonDocument reads",
+        Edited(R"("quality": 20,)",
+               R"("quality": 20, "later": )" + QByteArray(1024, '[') + QByteArray(1024, ']') + ","),
+        "it is not JSON: too deeply nested document at line 3, column 1049");
+    row("64 KiB of brackets", QByteArray(kMaxViewBytes, '['),
+        "it is not JSON: too deeply nested document at line 1, column 1025");
     row("an array", "[1, 2]", "it is not a Veltrano view: it holds a JSON array, not an object");
     row("no format", R"({"version": 1})", "it is not a Veltrano view: it has no \"format\"");
     row("another format", Edited("veltrano-view", "fractint-par"),
@@ -642,15 +684,18 @@ void TestViewFile::readFile()
 void TestViewFile::filesAndPicturesRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("format"); // empty for a view file
-    QTest::newRow("view file") << QByteArray();
-    QTest::newRow("PNG") << QByteArray("png");
-    QTest::newRow("JPEG") << QByteArray("jpeg");
+    QTest::addColumn<bool>("textLast");     // the PNG's text moved after its pixels
+    QTest::newRow("view file") << QByteArray() << false;
+    QTest::newRow("PNG") << QByteArray("png") << false;
+    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << true;
+    QTest::newRow("JPEG") << QByteArray("jpeg") << false;
 }
 
 // A view file holds exactly the encoded text; a picture keeps its pixels and carries the view.
 void TestViewFile::filesAndPicturesRoundTrip()
 {
     QFETCH(QByteArray, format);
+    QFETCH(bool, textLast);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     View view = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-30,
@@ -665,6 +710,14 @@ void TestViewFile::filesAndPicturesRoundTrip()
         QVERIFY2(PictureFormats().contains(format),
                  "Qt's image plugins here cannot write this format");
         QCOMPARE(WritePicture(path, Picture(), view, format), QString());
+        if (textLast) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray moved = TextAfterPixels(file.readAll());
+            QVERIFY(moved.indexOf(kPictureViewKey) > moved.indexOf("IDAT"));
+            QVERIFY(file.resize(0));
+            QCOMPARE(file.write(moved), moved.size());
+        }
         const QImage back(path);
         QCOMPARE(back.size(), Picture().size());
         if (format == "png") {

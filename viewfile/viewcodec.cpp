@@ -132,7 +132,7 @@ bool IsBlank(char c)
 
 bool EndsLiteral(char c)
 {
-    return IsBlank(c) || std::strchr(",:[]{}\"", c) != nullptr;
+    return IsBlank(c) || (c != '\0' && std::strchr(",:[]{}\"", c) != nullptr);
 }
 
 // What a run of characters outside strings is as a JSON value.
@@ -143,8 +143,8 @@ Literal Classify(const QByteArray& run)
     if (run == "true" || run == "false" || run == "null") {
         return Literal::Fine;
     }
-    const QByteArray lower = run.toLower();
-    if (lower.contains("nan") || lower.contains("inf")) {
+    const QByteArray word = run.toLower().mid(run.startsWith('-') || run.startsWith('+') ? 1 : 0);
+    if (word == "nan" || word == "inf" || word == "infinity") {
         return Literal::NotFinite;
     }
     double value = 0.0;
@@ -176,6 +176,10 @@ QString KeyOf(const QByteArray& token)
 }
 
 using Path = std::vector<QString>; // the keys from the top object down to a member
+
+// The deepest nesting of objects and arrays that QJsonDocument reads. The outline stops there
+// too, which also bounds its paths (each as long as its depth) to a few megabytes.
+constexpr std::size_t kDeepest = 1024;
 
 // The outline of a text as JSON, taken with a small pushdown automaton over its tokens. It
 // says what QJsonDocument does not: whether a text that is not JSON is only cut short, which
@@ -242,7 +246,7 @@ Outline OutlineOf(const QByteArray& text)
         if (IsBlank(c)) {
             ++i;
         } else if (c == '{' || c == '[') {
-            if (!valueHere) {
+            if (!valueHere || stack.size() == kDeepest) {
                 return stopAt(i);
             }
             open(c == '{');

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the view codec's fuzz target (clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time, starting from the
+# committed seed corpus in tests/fuzz/corpus. It runs on a scratch copy of the corpus, so the
+# tree stays as it is. Fails on any crash, leak, undefined behaviour, failed round trip or
+# timeout, and keeps the input that did it in build-fuzz/artifacts/.
+# Usage: tests/fuzz_viewcodec.sh [seconds]   (30 unless told)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+build=$root/build-fuzz
+
+cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_viewcodec >/dev/null
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -r "$root/tests/fuzz/corpus" "$scratch/corpus"
+mkdir "$scratch/artifacts"
+
+status=0
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+    "$build/fuzz_viewcodec" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$scratch/artifacts/" \
+    "$scratch/corpus" >"$scratch/log" 2>&1 || status=$?
+
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/log")
+if [ "$status" -eq 0 ] && [ -z "$(ls -A "$scratch/artifacts")" ]; then
+    echo "fuzz_viewcodec: ${runs:-?} inputs in $seconds s, no crash, leak, undefined behaviour or timeout"
+    exit 0
+fi
+tail -n 60 "$scratch/log"
+rm -rf "$build/artifacts"
+cp -r "$scratch/artifacts" "$build/artifacts"
+echo "FAIL: fuzz_viewcodec (exit $status); the input is in $build/artifacts:"
+ls "$build/artifacts"
+echo "Run it again with: $build/fuzz_viewcodec $build/artifacts/<file>"
+exit 1
