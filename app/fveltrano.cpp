@@ -308,6 +308,7 @@ void fVeltrano::ReportSurfaceError(const std::string& text)
     m_reportingError = true;
     QMessageBox::critical(this, QString::fromLatin1(kErrorTitle), QString::fromStdString(text));
     m_reportingError = false;
+    activateWindow(); // the keys come back from the box, window manager or not
 }
 
 void fVeltrano::Unload()

@@ -78,6 +78,8 @@ void ViewExchange::AddShortcuts()
             connect(shortcut, &QShortcut::activated, this, [this, action = action] {
                 m_beginUserAction();
                 (this->*action)();
+                // A dialog may have had the keys: they come back here, window manager or not.
+                m_window.activateWindow();
             });
         }
     }
@@ -297,6 +299,7 @@ void ViewExchange::Show(const View& view, const QString& said)
 void ViewExchange::Refuse(const QString& sentence)
 {
     QMessageBox::warning(&m_window, kTitle, sentence);
+    m_window.activateWindow();
 }
 
 void ViewExchange::Say(const QString& text)
