@@ -79,7 +79,7 @@ void TestPicture::largerPicturesShowTheSameScene()
         }
     }
     const double mean = difference / (400.0 * 400.0 * 3.0);
-    QVERIFY2(mean < 4.0, qPrintable(QString::number(mean))); // a turned camera gives over 40
+    QVERIFY2(mean < 4.0, qPrintable(QString::number(mean))); // edges only: under 4 steps
     const Picture largest = RenderPicture(surface, m_window->State(), kPictureSideMax);
     QCOMPARE(largest.image.size(), QSize(kPictureSideMax, kPictureSideMax));
 }
