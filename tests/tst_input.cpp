@@ -1,24 +1,16 @@
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QLabel>
-#include <QScreen>
 #include <QtTest>
 
-#include "announcer.h"
-#include "fveltrano.h"
-#include "glsurface.h"
-#include "hotarea.h"
 #include "navigation.h"
-#include "overviewdisc.h"
-#include "panellayout.h"
 #include "recordinghost.h"
 #include "viewgestures.h"
+#include "windowfixture.h"
 
 // The ways in beyond the mouse on the panel: keys, the keyboard focus and its ring, the
 // overview disc by keyboard, and drags and the wheel on the 3D view. Every one runs an
 // existing handler, so its effect is one click's effect.
-class TestInput : public QObject {
+class TestInput : public QObject, public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -40,20 +32,6 @@ private slots:
     void gesturesCountWholeSteps();
 
 private:
-    QAbstractButton* Hot(const char* name) const
-    {
-        return m_window->findChild<QAbstractButton*>(name);
-    }
-    OverviewDisc* Disc() const { return m_window->findChild<OverviewDisc*>(); }
-    QString Said() const { return m_window->findChild<Announcer*>()->LastSaid(); }
-    GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
-    QImage Screen() const
-    {
-        return m_window->screen()
-            ->grabWindow(m_window->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, at, Surface().mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -66,37 +44,30 @@ private:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&Surface(), &event);
     }
-
-    fVeltrano* m_window = nullptr;
 };
 
 void TestInput::initTestCase()
 {
-    m_window = new fVeltrano(nullptr);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_VERIFY(m_window->State().HeightField(0, 0) == 255);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(Start(Keys::Taken));
 }
 
 void TestInput::init()
 {
     // Every function starts from the defaults, with no control focused.
-    ViewState& s = m_window->State();
+    ViewState& s = Window().State();
     const HeightGrid heights = s.HeightField;
     s = ViewState{};
     s.HeightField = heights;
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
-    m_window->activateWindow(); // a window of an earlier function may have taken the keys
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    Window().activateWindow(); // a window of an earlier function may have taken the keys
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
 }
 
 void TestInput::cleanupTestCase()
 {
-    delete m_window;
+    Stop();
 }
 
 void TestInput::shortcuts_data()
@@ -137,8 +108,8 @@ void TestInput::shortcuts()
     QFETCH(double, after);
     QFETCH(QString, said);
     Hot("lblRender")->setFocus(Qt::TabFocusReason); // whatever has focus
-    QTest::keyClick(m_window, key.key(), key.keyboardModifiers());
-    const ViewState& s = m_window->State();
+    QTest::keyClick(&Window(), key.key(), key.keyboardModifiers());
+    const ViewState& s = Window().State();
     const std::map<QString, double> fields{{"angle", s.ViewAngle},   {"height", s.ViewHeight},
                                            {"quality", s.Quality},   {"distance", s.ViewDistance},
                                            {"linear", s.LinearMode}, {"elevated", s.Elevated}};
@@ -148,8 +119,7 @@ void TestInput::shortcuts()
         QCOMPARE(s.EyeX, std::floor(s.ViewDistance * std::cos(radians)));
     }
     if (field == "linear" || field == "elevated") { // the lamp shows it, as the click does
-        QVERIFY(m_window->findChild<QWidget*>(field == "linear" ? "shpCalcMode" : "shpCodeAltitude")
-                    ->isVisible());
+        QVERIFY(LampNamed(field == "linear" ? "shpCalcMode" : "shpCodeAltitude")->isVisible());
         QVERIFY(Hot(field == "linear" ? "lblCalcMode" : "lblCodeAltitude")->isChecked());
     }
     QCOMPARE(Said(), said);
@@ -159,10 +129,9 @@ void TestInput::shortcuts()
 // presses nothing (least of all the exit), and the arrows turn the camera.
 void TestInput::firstKeysAfterStart()
 {
-    fVeltrano window(nullptr);
-    window.ShowActive();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY(window.State().HeightField(0, 0) == 255);
+    WindowFixture fresh;
+    QVERIFY(fresh.Start(Keys::Taken));
+    fVeltrano& window = fresh.Window();
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ViewPane"));
     const ViewState before = window.State();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -181,21 +150,21 @@ void TestInput::keysPressOnlyWhereFocusIsShown()
 {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         init();
-        auto* area = static_cast<HotArea*>(Hot("lblQualityPlus"));
+        HotArea* area = Hot("lblQualityPlus");
         area->setFocus(Qt::ActiveWindowFocusReason);
         QVERIFY(!area->FocusShown());
         QTest::keyClick(area, key);
-        QCOMPARE(m_window->State().Quality, int16_t(20));
+        QCOMPARE(Window().State().Quality, int16_t(20));
         QVERIFY(area->FocusShown());
         QTest::keyClick(area, key);
-        QCOMPARE(m_window->State().Quality, int16_t(30));
+        QCOMPARE(Window().State().Quality, int16_t(30));
     }
 }
 
 // CREATE by its keys says it is done, with the window's centre and width.
 void TestInput::createSaysTheNewWindow()
 {
-    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(Said(), QStringLiteral("created, centre 0 + 0 i, width 4"));
 }
 
@@ -222,11 +191,11 @@ void TestInput::focusRingOnlyFromTheKeyboard()
     const QRect where = area->geometry();
     const QImage plain = Screen().copy(where);
     area->setFocus(Qt::MouseFocusReason);
-    m_window->repaint();
+    Window().repaint();
     QCOMPARE(Screen().copy(where), plain);
     area->clearFocus();
     area->setFocus(Qt::TabFocusReason);
-    m_window->repaint();
+    Window().repaint();
     const QImage ringed = Screen().copy(where);
     int teal = 0;
     for (int y = 0; y < ringed.height(); ++y) {
@@ -236,7 +205,7 @@ void TestInput::focusRingOnlyFromTheKeyboard()
     }
     QVERIFY2(teal > 100, qPrintable(QString::number(teal)));
     area->clearFocus();
-    m_window->repaint();
+    Window().repaint();
     QCOMPARE(Screen().copy(where), plain);
 }
 
@@ -244,12 +213,12 @@ void TestInput::spaceAndEnterPressTheFocusedArea()
 {
     Hot("lblQualityPlus")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(m_window->State().Quality, int16_t(30));
+    QCOMPARE(Window().State().Quality, int16_t(30));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(m_window->State().Quality, int16_t(40));
+    QCOMPARE(Window().State().Quality, int16_t(40));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-    QCOMPARE(m_window->State().Quality, int16_t(50));
-    QCOMPARE(m_window->findChild<QLabel*>("lblQuality")->text(), QStringLiteral("   |"));
+    QCOMPARE(Window().State().Quality, int16_t(50));
+    QCOMPARE(Label("lblQuality")->text(), QStringLiteral("   |"));
 }
 
 // The crosshair starts at the disc's centre, moves one map pixel (eight with Shift), stays on
@@ -283,23 +252,23 @@ void TestInput::discByKeyboard()
                                Press{Qt::Key_Enter, Qt::ShiftModifier, kRightButton},
                                Press{Qt::Key_Backspace, {}, kRightButton}}) {
         RecordingHost arithmetic; // the program's own navigation, on a copy of the view
-        arithmetic.state = m_window->State();
+        arithmetic.state = Window().State();
         const QPoint at = disc->Crosshair();
         Form_MouseDown(arithmetic, press.button, 0, static_cast<float>(at.x()),
                        static_cast<float>(at.y()));
         QTest::keyClick(disc, press.key, press.modifiers);
-        QCOMPARE(m_window->State().ReMin, arithmetic.state.ReMin);
-        QCOMPARE(m_window->State().ImMax, arithmetic.state.ImMax);
+        QCOMPARE(Window().State().ReMin, arithmetic.state.ReMin);
+        QCOMPARE(Window().State().ImMax, arithmetic.state.ImMax);
         QCOMPARE(arithmetic.work, (std::vector<std::string>{"field", "surface", "frame"}));
         QVERIFY2(Said().startsWith(press.button == kLeftButton ? "zoomed in, centre "
                                                                : "zoomed out, centre "),
                  qPrintable(Said()));
     }
     // The crosshair is drawn over the map and leaves its pixels as they are.
-    const QRect map(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);
+    const QRect map = QtRect(panel::kMap);
     const QImage withCrosshair = Screen().copy(map);
     disc->clearFocus();
-    m_window->repaint();
+    Window().repaint();
     const QImage without = Screen().copy(map);
     int changed = 0, ring = 0;
     for (int y = 0; y < map.height(); ++y) {
@@ -315,9 +284,9 @@ void TestInput::discByKeyboard()
     QVERIFY2(changed > 0 && changed < 40,
              qPrintable(QString::number(changed)));          // on the map: the crosshair alone
     QVERIFY2(ring > 100, qPrintable(QString::number(ring))); // around it: the focus ring
-    m_window->State() = ViewState{};
-    m_window->CreateFractal();
-    m_window->CompileSurface();
+    Window().State() = ViewState{};
+    Window().CreateFractal();
+    Window().CompileSurface();
 }
 
 void TestInput::arrowsBelongToTheDiscWhileItHasFocus()
@@ -325,10 +294,10 @@ void TestInput::arrowsBelongToTheDiscWhileItHasFocus()
     Disc()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Disc(), Qt::Key_Right);
     QTest::keyClick(Disc(), Qt::Key_Up);
-    QCOMPARE(m_window->State().ViewAngle, 0.0);
-    QCOMPARE(m_window->State().ViewHeight, 100.0);
+    QCOMPARE(Window().State().ViewAngle, 0.0);
+    QCOMPARE(Window().State().ViewHeight, 100.0);
     QTest::keyClick(Disc(), Qt::Key_PageUp); // the other shortcuts still work
-    QCOMPARE(m_window->State().Quality, int16_t(30));
+    QCOMPARE(Window().State().Quality, int16_t(30));
 }
 
 // A drag turns the camera one step per 16 pixels across, the landscape following the pointer,
@@ -336,7 +305,7 @@ void TestInput::arrowsBelongToTheDiscWhileItHasFocus()
 // click without movement does nothing.
 void TestInput::dragTurnsAndRaises()
 {
-    const ViewState& s = m_window->State();
+    const ViewState& s = Window().State();
     Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(s.ViewAngle, 0.0);
@@ -360,11 +329,11 @@ void TestInput::dragTurnsAndRaises()
 
 void TestInput::wheelMovesTheEyeByNotches()
 {
-    const ViewState& s = m_window->State();
+    const ViewState& s = Window().State();
     Wheel(-120); // towards the user: farther
     QCOMPARE(s.ViewDistance, 220.0);
     QCOMPARE(s.EyeX, 220.0);
-    QCOMPARE(m_window->findChild<QLabel*>("lblZoom")->text(), QStringLiteral(" |"));
+    QCOMPARE(Label("lblZoom")->text(), QStringLiteral(" |"));
     for (int i = 0; i < 3; ++i) {
         Wheel(40); // a fine-grained wheel: three add up to a notch away, nearer
     }

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <qopengl.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,9 +14,8 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "fveltrano.h"
-#include "glsurface.h"
 #include "overviewmap.h"
+#include "windowfixture.h"
 
 // A long session through the real window: random commands and disc clicks, with runs of
 // zoom-ins and zoom-outs up to the limits of doubles and frames that fail now and then. The
@@ -65,16 +65,15 @@ void TestSoak::longSession()
               "near their limits",
               kCommands);
     }
-    fVeltrano window(nullptr);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.State().HeightField(0, 0) == 255);
+    WindowFixture fixture;
+    QVERIFY(fixture.Start());
+    fVeltrano& window = fixture.Window();
 
     std::vector<QAbstractButton*> commands;
     for (const char* name : {"lblCalcMode", "lblCodeAltitude", "lblQualityPlus", "lblQualityMinus",
                              "lblZoomIn", "lblZoomOut", "lblDown", "lblUp", "lblRotateRight",
                              "lblRotateLeft", "lblCreate", "lblRender"}) {
-        commands.push_back(window.findChild<QAbstractButton*>(name));
+        commands.push_back(fixture.Hot(name));
         QVERIFY(commands.back());
     }
     std::mt19937 random(20261213);
@@ -106,8 +105,8 @@ void TestSoak::longSession()
     closer.start();
     int failures = 0;
     auto failingFrame = [&] {
-        GlSurface::Of(window.windowHandle())->InjectFailure(1280); // GL_INVALID_ENUM
-        QTest::mouseClick(commands[8], Qt::LeftButton);            // turn right
+        fixture.Surface().InjectFailure(GL_INVALID_ENUM);
+        QTest::mouseClick(commands[8], Qt::LeftButton); // turn right
         ++failures;
     };
 

@@ -1,32 +1,20 @@
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QtTest>
+#include <qopengl.h>
 
 #include "commands.h"
 #include "createfractal.h"
 #include "fstartup.h"
-#include "fveltrano.h"
-#include "glsurface.h"
-#include "hotarea.h"
 #include "lamppixels.h"
-#include "lampwidget.h"
-#include "panellayout.h"
 #include "terrain.h"
+#include "windowfixture.h"
 
 // The real main window under X: its controls, its start state, the feedback on screen, the
 // 3D view's pixels, the overview map, and real clicks on the hot areas and the disc.
-constexpr int32_t kInvalidEnum = 1280; // GL_INVALID_ENUM
-
-QRect QtRect(const panel::Rect& r)
-{
-    return {r.left, r.top, r.width, r.height};
-}
-
-class TestWindow : public QObject {
+class TestWindow : public QObject, public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -53,39 +41,17 @@ private slots:
     void mainWindowHiddenDuringSplash();
     void accessibleHotAreas();
     void accessibleLampsAndBars();
-
-private:
-    QAbstractButton* Hot(const char* name) const
-    {
-        return m_window->findChild<QAbstractButton*>(name);
-    }
-    QLabel* Label(const char* name) const { return m_window->findChild<QLabel*>(name); }
-    QWidget* LampNamed(const char* name) const { return m_window->findChild<LampWidget*>(name); }
-    GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
-    QImage Frame() { return Screen().copy(QtRect(panel::kView)); } // the 3D view as shown
-    QImage Screen()
-    {
-        return m_window->screen()
-            ->grabWindow(m_window->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    fVeltrano* m_window = nullptr;
 };
 
 void TestWindow::initTestCase()
 {
-    m_window = new fVeltrano(nullptr);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    // The first cycle runs once the surface is ready: the field is filled by then.
-    QTRY_VERIFY(m_window->State().HeightField(0, 0) == 255);
+    QVERIFY(Start());
     QTest::qWait(100);
 }
 
 void TestWindow::cleanupTestCase()
 {
-    delete m_window;
+    Stop();
 }
 
 void TestWindow::controls_data()
@@ -134,7 +100,7 @@ void TestWindow::controls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, toolTip);
-    auto* control = m_window->findChild<QWidget*>(name);
+    auto* control = Window().findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->toolTip(), toolTip);
@@ -146,7 +112,7 @@ void TestWindow::controls()
 
 void TestWindow::startState()
 {
-    const fVeltrano& w = *m_window;
+    const fVeltrano& w = Window();
     QCOMPARE(w.size(), QSize(600, 440));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     const QRect screen = w.screen()->geometry();
@@ -161,7 +127,7 @@ void TestWindow::startState()
     }
     QVERIFY(!w.BusyCursorSet());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    const ViewState& s = m_window->State();
+    const ViewState& s = Window().State();
     QCOMPARE(s.ViewAngle, 0.0);
     QCOMPARE(s.ViewHeight, 100.0);
     QCOMPARE(s.EyeX, 200.0);
@@ -182,15 +148,15 @@ void TestWindow::startState()
 
 void TestWindow::busyCursorDoesNotStack()
 {
-    m_window->BeginBusy(Lamp::Create);
-    m_window->BeginBusy(Lamp::Create);
+    Window().BeginBusy(Lamp::Create);
+    Window().BeginBusy(Lamp::Create);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(LampNamed("shpCreate")->isVisible());
-    m_window->EndBusy(Lamp::Create);
+    Window().EndBusy(Lamp::Create);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpCreate")->isHidden());
-    m_window->EndBusy(Lamp::Create); // already out: nothing else happens
+    Window().EndBusy(Lamp::Create); // already out: nothing else happens
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -222,9 +188,9 @@ void TestWindow::depthTestHidesTheGridBeneath()
 {
     // From below the ground, the grid (z = 0) is nearer than the flat terrain (z = 1) and
     // shows over it although it is drawn first.
-    ViewState& s = m_window->State();
+    ViewState& s = Window().State();
     s.ViewHeight = -200;
-    m_window->GL_Render();
+    Window().GL_Render();
     const QImage below = Frame();
     int greyOverTerrain = 0;
     for (int y = 200; y < 400; ++y) {
@@ -233,7 +199,7 @@ void TestWindow::depthTestHidesTheGridBeneath()
         }
     }
     s.ViewHeight = 100;
-    m_window->GL_Render();
+    Window().GL_Render();
     QVERIFY2(greyOverTerrain > 100, qPrintable(QString::number(greyOverTerrain)));
 }
 
@@ -255,7 +221,7 @@ void TestWindow::elevatedDiffersFromFlat()
 void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
 {
     QTest::mouseClick(Hot("lblRender"), Qt::LeftButton);
-    const ViewState& s = m_window->State();
+    const ViewState& s = Window().State();
     const double step = (s.ReMax - s.ReMin) / 151;
     auto expectedAt = [&](int x, int y) {
         const int k = 2 * (x - panel::kPlotOriginX) + 1, j = 2 * (y - panel::kPlotOriginY) + 1;
@@ -276,13 +242,13 @@ void TestWindow::overviewMapShowsTheFieldAndSurvivesRepaint()
             }
         }
         QCOMPARE(checked, 3205);
-        m_window->repaint(); // a repaint of the whole window keeps the map
+        Window().repaint(); // a repaint of the whole window keeps the map
     }
 }
 
 void TestWindow::hotAreaClicks()
 {
-    fVeltrano& w = *m_window;
+    fVeltrano& w = Window();
     ViewState& s = w.State();
     QTest::mouseClick(Hot("lblQualityPlus"), Qt::LeftButton);
     QCOMPARE(s.Quality, int16_t(30));
@@ -332,7 +298,7 @@ void TestWindow::hotAreaClicks()
 
 void TestWindow::discClicks()
 {
-    fVeltrano& w = *m_window;
+    fVeltrano& w = Window();
     ViewState& s = w.State();
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(550, 198));
     QVERIFY(std::fabs(s.ReMin - -0.98675) < 1e-5 && std::fabs(s.ImMax - 1.01325) < 1e-5);
@@ -350,10 +316,10 @@ void TestWindow::discClicks()
 
 void TestWindow::backgroundPressChangesNothing()
 {
-    const ViewState before = m_window->State();
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(300, 432));
-    QTest::mouseClick(m_window, Qt::RightButton, {}, QPoint(45, 380));
-    const ViewState& after = m_window->State();
+    const ViewState before = Window().State();
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(300, 432));
+    QTest::mouseClick(&Window(), Qt::RightButton, {}, QPoint(45, 380));
+    const ViewState& after = Window().State();
     QVERIFY(after.HeightField.cells == before.HeightField.cells);
     QCOMPARE(after.ReMin, before.ReMin);
     QCOMPARE(after.ViewAngle, before.ViewAngle);
@@ -375,22 +341,22 @@ void TestWindow::failingFrameShowsOneErrorBox()
     connect(&closer, &QTimer::timeout, this, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             // A frame asked for while the box is open waits until it has closed.
-            m_window->State().ViewAngle = 180;
-            m_window->GL_Render();
+            Window().State().ViewAngle = 180;
+            Window().GL_Render();
             boxes << UnderTheBox{box->windowTitle() + " / " + box->text() + " / " +
                                      QString::number(box->icon()),
-                                 m_window->State().EyeX, LampNamed("shpRender")->isVisible(),
+                                 Window().State().EyeX, LampNamed("shpRender")->isVisible(),
                                  QApplication::overrideCursor() != nullptr};
             if (failAgain) {
-                Surface().InjectFailure(kInvalidEnum); // the waiting frame fails as well
+                Surface().InjectFailure(GL_INVALID_ENUM); // the waiting frame fails as well
             }
             box->accept();
         }
     });
     closer.start();
-    m_window->State().ViewAngle = 0;
-    Surface().InjectFailure(kInvalidEnum); // leaves GL_INVALID_ENUM for the next check
-    m_window->GL_Render();
+    Window().State().ViewAngle = 0;
+    Surface().InjectFailure(GL_INVALID_ENUM); // leaves GL_INVALID_ENUM for the next check
+    Window().GL_Render();
     const QString expected =
         "GL reports error / invalid enumerant / " + QString::number(QMessageBox::Critical);
     QCOMPARE(boxes.size(), 1); // the waiting frame failed too, but for the same action
@@ -404,18 +370,18 @@ void TestWindow::failingFrameShowsOneErrorBox()
     // The next user action that fails tells the user again; the frame waiting under that box
     // is drawn once it closes.
     failAgain = false;
-    Surface().InjectFailure(kInvalidEnum);
+    Surface().InjectFailure(GL_INVALID_ENUM);
     QTest::mouseClick(Hot("lblRotateRight"), Qt::LeftButton);
     closer.stop();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1].box, expected);
-    QCOMPARE(m_window->State().EyeX, -200.0); // the frame at 180 degrees
-    QCOMPARE(m_window->State().EyeY, 0.0);
+    QCOMPARE(Window().State().EyeX, -200.0); // the frame at 180 degrees
+    QCOMPARE(Window().State().EyeY, 0.0);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpRender")->isHidden());
-    m_window->State().ViewAngle = 0;
-    m_window->GL_Render(); // the program goes on drawing
-    QCOMPARE(m_window->State().EyeX, 200.0);
+    Window().State().ViewAngle = 0;
+    Window().GL_Render(); // the program goes on drawing
+    QCOMPARE(Window().State().EyeX, 200.0);
 }
 
 void TestWindow::allProgressBarsShowInTheirSlot_data()
@@ -438,11 +404,11 @@ void TestWindow::allProgressBarsShowInTheirSlot()
     QFETCH(QRect, slot);
     QFETCH(int, bars);
     const QRect area = slot.adjusted(-10, 0, 10, 0);
-    m_window->ClearProgress(static_cast<Bar>(bar));
+    Window().ClearProgress(static_cast<Bar>(bar));
     const QImage empty = Screen().copy(area);
-    m_window->ShowProgress(static_cast<Bar>(bar), bars);
+    Window().ShowProgress(static_cast<Bar>(bar), bars);
     const QImage shown = Screen().copy(area);
-    m_window->ClearProgress(static_cast<Bar>(bar));
+    Window().ClearProgress(static_cast<Bar>(bar));
     int strokes = 0, first = -1, last = -1;
     bool inStroke = false;
     for (int x = 0; x < area.width(); ++x) {
@@ -468,18 +434,18 @@ void TestWindow::lampsAreCrisp()
 {
     constexpr int kMargin = 2;
     for (const char* name : {"shpCalcMode", "shpCodeAltitude", "shpCreate", "shpRender"}) {
-        auto* lamp = m_window->findChild<LampWidget*>(name);
+        auto* lamp = LampNamed(name);
         QVERIFY(lamp);
         const bool wasVisible = lamp->isVisible();
         const QRect around = lamp->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin);
         lamp->hide();
-        m_window->repaint(around);
+        Window().repaint(around);
         const QImage off = Screen().copy(around);
         lamp->show();
-        m_window->repaint(around);
+        Window().repaint(around);
         const QImage on = Screen().copy(around);
         lamp->setVisible(wasVisible);
-        m_window->repaint(around);
+        Window().repaint(around);
         const LampPixels pixels = CountLampPixels(on, off);
         const LampShape shape = ShapeOfLamp(on, off, kMargin);
         QVERIFY2(shape.outside == 0 &&
@@ -539,7 +505,7 @@ void TestWindow::mainWindowHiddenDuringSplash()
     fVeltrano second([&] {
         anyWindowShown = false;
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top != m_window && top->isVisible()) {
+            if (top != &Window() && top->isVisible()) {
                 anyWindowShown = true;
             }
         }
@@ -552,7 +518,7 @@ void TestWindow::mainWindowHiddenDuringSplash()
 // are toggles, checked while their mode is on.
 void TestWindow::accessibleHotAreas()
 {
-    const auto areas = m_window->findChildren<HotArea*>();
+    const auto areas = Window().findChildren<HotArea*>();
     QCOMPARE(areas.size(), 13);
     for (HotArea* area : areas) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
@@ -565,7 +531,7 @@ void TestWindow::accessibleHotAreas()
                                                QAccessibleActionInterface::pressAction()));
         QCOMPARE(bool(face->state().checkable), toggle);
     }
-    ViewState& state = m_window->State();
+    ViewState& state = Window().State();
     const ViewState before = state;
     const std::pair<const char*, Bool16 ViewState::*> toggles[] = {
         {"lblCalcMode", &ViewState::LinearMode}, {"lblCodeAltitude", &ViewState::Elevated}};
@@ -585,7 +551,7 @@ void TestWindow::accessibleHotAreas()
 // setting's value, the progress bars their length.
 void TestWindow::accessibleLampsAndBars()
 {
-    fVeltrano& w = *m_window;
+    fVeltrano& w = Window();
     QAccessibleInterface* lamp = QAccessible::queryAccessibleInterface(LampNamed("shpCalcMode"));
     QVERIFY(lamp);
     QCOMPARE(lamp->role(), QAccessible::CheckBox);
@@ -603,7 +569,7 @@ void TestWindow::accessibleLampsAndBars()
         QCOMPARE(face->role(), QAccessible::CheckBox);
         QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(place.accessibleName));
         // In its place on the panel, lit or not.
-        const QRect expected(m_window->mapToGlobal(QPoint(place.rect.left, place.rect.top)),
+        const QRect expected(Window().mapToGlobal(QPoint(place.rect.left, place.rect.top)),
                              QSize(place.rect.width, place.rect.height));
         QCOMPARE(face->rect(), expected);
         if (&place != &panel::kCalcModeLamp) {
