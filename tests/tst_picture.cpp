@@ -1,13 +1,10 @@
-#include <QScreen>
 #include <QtTest>
 
-#include "fveltrano.h"
-#include "glsurface.h"
-#include "panellayout.h"
 #include "picture.h"
+#include "windowfixture.h"
 
 // Pictures of the 3D view, drawn off screen from the window's own lists and camera.
-class TestPicture : public QObject {
+class TestPicture : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -16,39 +13,24 @@ private slots:
     void pictureAtTheShownSizeIsTheView();
     void largerPicturesShowTheSameScene();
     void aFailingSurfaceGivesItsErrorAndLeavesTheView();
-
-private:
-    QImage Screen() const
-    {
-        return m_window->screen()
-            ->grabWindow(m_window->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    fVeltrano* m_window = nullptr;
 };
 
 void TestPicture::initTestCase()
 {
-    m_window = new fVeltrano(nullptr);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_VERIFY(m_window->State().HeightField(0, 0) == 255);
-    QTest::qWait(100);
+    QVERIFY(Start());
 }
 
 void TestPicture::cleanupTestCase()
 {
-    delete m_window;
+    Stop();
 }
 
 void TestPicture::pictureAtTheShownSizeIsTheView()
 {
     const QImage before = Screen();
-    const Picture picture =
-        RenderPicture(*GlSurface::Of(m_window->windowHandle()), m_window->State(), 400);
+    const Picture picture = RenderPicture(Surface(), Window().State(), 400);
     QVERIFY2(picture.error.isEmpty(), qPrintable(picture.error));
-    const QImage view = before.copy(panel::kView.left, panel::kView.top, 400, 400);
+    const QImage view = before.copy(QtRect(panel::kView));
     int differing = 0;
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 400; ++x) {
@@ -63,9 +45,9 @@ void TestPicture::pictureAtTheShownSizeIsTheView()
 // to the smoothing of edges.
 void TestPicture::largerPicturesShowTheSameScene()
 {
-    GlSurface& surface = *GlSurface::Of(m_window->windowHandle());
-    const Picture shown = RenderPicture(surface, m_window->State(), 400);
-    const Picture large = RenderPicture(surface, m_window->State(), 800);
+    GlSurface& surface = Surface();
+    const Picture shown = RenderPicture(surface, Window().State(), 400);
+    const Picture large = RenderPicture(surface, Window().State(), 800);
     QVERIFY2(large.error.isEmpty(), qPrintable(large.error));
     QCOMPARE(large.image.size(), QSize(800, 800));
     const QImage halved =
@@ -80,7 +62,7 @@ void TestPicture::largerPicturesShowTheSameScene()
     }
     const double mean = difference / (400.0 * 400.0 * 3.0);
     QVERIFY2(mean < 4.0, qPrintable(QString::number(mean))); // edges only: under 4 steps
-    const Picture largest = RenderPicture(surface, m_window->State(), kPictureSideMax);
+    const Picture largest = RenderPicture(surface, Window().State(), kPictureSideMax);
     QCOMPARE(largest.image.size(), QSize(kPictureSideMax, kPictureSideMax));
 }
 
@@ -88,15 +70,15 @@ void TestPicture::largerPicturesShowTheSameScene()
 // window's own frames go on as before.
 void TestPicture::aFailingSurfaceGivesItsErrorAndLeavesTheView()
 {
-    GlSurface& surface = *GlSurface::Of(m_window->windowHandle());
+    GlSurface& surface = Surface();
     const QImage before = Screen();
     surface.InjectFailure(1280); // GL_INVALID_ENUM
-    const Picture failed = RenderPicture(surface, m_window->State(), 400);
+    const Picture failed = RenderPicture(surface, Window().State(), 400);
     QVERIFY(failed.image.isNull());
     QCOMPARE(failed.error, QStringLiteral("invalid enumerant"));
-    m_window->GL_Render();
+    Window().GL_Render();
     QCOMPARE(Screen(), before);
-    QVERIFY(!RenderPicture(surface, m_window->State(), 400).image.isNull());
+    QVERIFY(!RenderPicture(surface, Window().State(), 400).image.isNull());
 }
 
 QTEST_MAIN(TestPicture)
