@@ -1,14 +1,16 @@
 #include "accessibility.h"
 
 #include <QAccessibleWidget>
-#include <QWidget>
+
+#include "accessiblefactory.h"
+#include "fveltrano.h"
 
 namespace {
 
 // The main window: a frame named by its title ("Veltrano").
 class FrameAccessible final : public QAccessibleWidget {
 public:
-    explicit FrameAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+    explicit FrameAccessible(fVeltrano* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -19,20 +21,9 @@ public:
     }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("fVeltrano")
-               ? new FrameAccessible(static_cast<QWidget*>(object))
-               : nullptr;
-}
-
 } // namespace
 
 void InstallAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)installed;
+    ProvideAccessible<fVeltrano, FrameAccessible>();
 }

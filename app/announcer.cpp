@@ -2,11 +2,13 @@
 
 #include <QAccessibleWidget>
 
+#include "accessiblefactory.h"
+
 namespace {
 
 class NotificationAccessible final : public QAccessibleWidget {
 public:
-    explicit NotificationAccessible(QWidget* widget)
+    explicit NotificationAccessible(Announcer* widget)
         : QAccessibleWidget(widget, QAccessible::Notification)
     {
     }
@@ -19,22 +21,11 @@ public:
     QStringList actionNames() const override { return {}; }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("Announcer")
-               ? new NotificationAccessible(static_cast<QWidget*>(object))
-               : nullptr;
-}
-
 } // namespace
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<Announcer, NotificationAccessible>();
     setObjectName(QStringLiteral("Announcer"));
     setGeometry(0, 0, 0, 0); // takes no room and shows nothing
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include "accessiblefactory.h"
+
 #include "statusfeedback.h"
 
 namespace {
@@ -26,15 +28,16 @@ QFont BarFont(bool bold)
     return font;
 }
 
-BarLabel* Bar(QObject* object)
-{
-    return static_cast<BarLabel*>(object);
-}
-
-// A marker: a slider over its setting's values.
-class MarkerAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+// A marker: a slider over its setting's values, whose steps ask for the setting's command.
+// A progress bar: its value is the number of characters shown, which only the program sets
+// (Qt's bridge offers increase and decrease on anything with a value; here they change
+// nothing).
+class BarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit MarkerAccessible(BarLabel* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+    explicit BarAccessible(BarLabel* bar)
+        : QAccessibleWidget(bar, bar->IsMarker() ? QAccessible::Slider : QAccessible::ProgressBar)
+    {
+    }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -46,64 +49,31 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value || t == QAccessible::Description) {
-            return Bar(object())->ValueText(); // "iterations 40"
+            return Bar()->ValueText(); // "iterations 40", "7 of 25"
         }
         return QAccessibleWidget::text(t);
     }
-    QVariant currentValue() const override { return Bar(object())->Value(); }
-    // A wish for another value moves the setting one step towards it, by its command.
+    QStringList actionNames() const override
+    {
+        return Bar()->IsMarker() ? QAccessibleWidget::actionNames() : QStringList{};
+    }
+    QVariant currentValue() const override { return Bar()->Value(); }
+    // A wish for another value moves a marker's setting one step towards it, by its command.
     void setCurrentValue(const QVariant& value) override
     {
         const int wanted = value.toInt();
-        const int now = Bar(object())->Value();
-        if (wanted != now) {
-            emit Bar(object())->StepRequested(wanted > now ? 1 : -1);
+        const int now = Bar()->Value();
+        if (Bar()->IsMarker() && wanted != now) {
+            emit Bar()->StepRequested(wanted > now ? 1 : -1);
         }
     }
-    QVariant maximumValue() const override { return Bar(object())->Maximum(); }
-    QVariant minimumValue() const override { return Bar(object())->Minimum(); }
-    QVariant minimumStepSize() const override { return Bar(object())->Step(); }
+    QVariant maximumValue() const override { return Bar()->Maximum(); }
+    QVariant minimumValue() const override { return Bar()->Minimum(); }
+    QVariant minimumStepSize() const override { return Bar()->IsMarker() ? Bar()->Step() : 0; }
+
+private:
+    BarLabel* Bar() const { return static_cast<BarLabel*>(object()); }
 };
-
-// A progress bar: its value is the number of characters shown, which only the program sets.
-// (Qt's bridge offers increase and decrease on anything with a value; here they change
-// nothing.)
-class ProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit ProgressAccessible(BarLabel* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface) {
-            return static_cast<QAccessibleValueInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value || t == QAccessible::Description) {
-            return Bar(object())->ValueText();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {}; }
-    QVariant currentValue() const override { return Bar(object())->Value(); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return Bar(object())->Maximum(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 0; }
-};
-
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    if (className != QLatin1String("BarLabel")) {
-        return nullptr;
-    }
-    if (Bar(object)->IsMarker()) {
-        return new MarkerAccessible(Bar(object));
-    }
-    return new ProgressAccessible(Bar(object));
-}
 
 } // namespace
 
@@ -120,11 +90,7 @@ BarLabel* BarLabel::Progress(const panel::Bar& place, int steps, QWidget* parent
 BarLabel::BarLabel(const panel::Bar& place, bool marker, const Scale& scale, QWidget* parent)
     : QLabel(parent), m_marker(marker), m_scale(scale)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<BarLabel, BarAccessible>();
     setObjectName(QString::fromLatin1(place.name));
     setAccessibleName(QString::fromUtf8(place.spokenName()));
     setToolTip(QString::fromUtf8(place.toolTip));

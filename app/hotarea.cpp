@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "accessiblefactory.h"
 #include "focusring.h"
 
 namespace {
@@ -47,22 +48,11 @@ private:
     HotArea* Area() const { return static_cast<HotArea*>(object()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("HotArea")
-               ? new HotAreaAccessible(static_cast<HotArea*>(object))
-               : nullptr;
-}
-
 } // namespace
 
 HotArea::HotArea(const panel::HotArea& place, QWidget* parent) : QAbstractButton(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<HotArea, HotAreaAccessible>();
     setObjectName(QString::fromLatin1(place.name));
     setGeometry(place.rect.left, place.rect.top, place.rect.width, place.rect.height);
     setToolTip(QString::fromUtf8(place.toolTip));

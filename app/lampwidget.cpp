@@ -1,5 +1,7 @@
 #include "lampwidget.h"
 
+#include "accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QPainter>
 
@@ -38,22 +40,11 @@ private:
     const LampWidget* Lamp() const { return static_cast<const LampWidget*>(object()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("LampWidget")
-               ? new LampAccessible(static_cast<LampWidget*>(object))
-               : nullptr;
-}
-
 } // namespace
 
 LampWidget::LampWidget(const panel::Lamp& place, QWidget* parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<LampWidget, LampAccessible>();
     setObjectName(QString::fromLatin1(place.name));
     setAccessibleName(QString::fromUtf8(place.accessibleName));
     setGeometry(place.rect.left, place.rect.top, place.rect.width, place.rect.height);

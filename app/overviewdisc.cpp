@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "accessiblefactory.h"
 #include "focusring.h"
 #include "overviewmap.h"
 #include "panellayout.h"
@@ -65,24 +66,13 @@ public:
     }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("OverviewDisc")
-               ? new DiscAccessible(static_cast<OverviewDisc*>(object))
-               : nullptr;
-}
-
 } // namespace
 
 OverviewDisc::OverviewDisc(QWidget* parent)
     : QWidget(parent),
       m_crosshair(panel::kDiscCentreX - panel::kMap.left, panel::kDiscCentreY - panel::kMap.top)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<OverviewDisc, DiscAccessible>();
     setObjectName(QStringLiteral("OverviewDisc"));
     setGeometry(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);
     setFocusPolicy(Qt::TabFocus);

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+#include "accessiblefactory.h"
 #include "focusring.h"
 #include "panellayout.h"
 
@@ -13,26 +14,15 @@ constexpr int kMargin = 2; // px around the view, where the ring shows
 
 class ViewAccessible final : public QAccessibleWidget {
 public:
-    explicit ViewAccessible(QWidget* pane) : QAccessibleWidget(pane, QAccessible::Graphic) {}
+    explicit ViewAccessible(ViewPane* pane) : QAccessibleWidget(pane, QAccessible::Graphic) {}
     QStringList actionNames() const override { return {}; }
 };
-
-QAccessibleInterface* Factory(const QString& className, QObject* object)
-{
-    return className == QLatin1String("ViewPane")
-               ? new ViewAccessible(static_cast<QWidget*>(object))
-               : nullptr;
-}
 
 } // namespace
 
 ViewPane::ViewPane(QWidget* parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    ProvideAccessible<ViewPane, ViewAccessible>();
     setObjectName(QStringLiteral("ViewPane"));
     setGeometry(panel::kView.left - kMargin, panel::kView.top - kMargin,
                 panel::kView.width + 2 * kMargin, panel::kView.height + 2 * kMargin);
