@@ -66,7 +66,9 @@ void TestSoak::longSession()
               kCommands);
     }
     WindowFixture fixture;
-    QVERIFY(fixture.Start());
+    // Started as after the splash, with the keys: what taking them first costs (the keyboard's
+    // state) is then paid before the measuring starts, not at the first error box.
+    QVERIFY(fixture.Start(WindowFixture::Keys::Taken));
     fVeltrano& window = fixture.Window();
 
     std::vector<QAbstractButton*> commands;
