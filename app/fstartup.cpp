@@ -13,6 +13,7 @@ fStartup::fStartup(QWidget* parent)
       m_image(LoadSkinImage(QStringLiteral("splash"), devicePixelRatioF()))
 {
     setObjectName(QStringLiteral("fStartup"));
+    setAccessibleName(QStringLiteral("Veltrano")); // a screen reader says "Veltrano dialog"
     setFixedSize(splash::kWidth, splash::kHeight);
     setModal(true);
     CentreOnScreen(*this);
