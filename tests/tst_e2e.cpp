@@ -4,15 +4,18 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "escapevalue.h"
 #include "lamppixels.h"
 #include "navigation.h"
 #include "overviewmap.h"
 #include "panellayout.h"
 #include "recordinghost.h"
+#include "viewfileio.h"
 
 // The built program as a user meets it: started under a virtual X server of its own, driven
 // with real pointer clicks (xdotool), and seen only through screenshots of the X server
@@ -20,7 +23,9 @@
 // own escape value and window arithmetic, never from pixels read earlier.
 //
 // The second half does the same on a screen scaled by two (QT_SCALE_FACTOR=2), and looks at the
-// panel on one scaled by one and a half.
+// panel on one scaled by one and a half. The last part keeps, shares and returns to views: files
+// through the program's own dialogs, the clipboard, pictures, drops, the windows visited and the
+// command line.
 namespace {
 
 QRect Rect(const panel::Rect& r)
@@ -33,6 +38,36 @@ QPoint Middle(const panel::HotArea& area)
 {
     return {area.rect.left + area.rect.width / 2, area.rect.top + area.rect.height / 2};
 }
+
+// A view other than the start's in every setting, on a square window.
+View Elsewhere(double reMin, double imMin, double width, int16_t quality, Bool16 linear,
+               Bool16 elevated, double angle, double height, double distance)
+{
+    View view;
+    view.ReMin = reMin;
+    view.ImMin = imMin;
+    view.ReMax = reMin + width;
+    view.ImMax = imMin + width;
+    view.Quality = quality;
+    view.LinearMode = linear;
+    view.Elevated = elevated;
+    view.ViewAngle = angle;
+    view.ViewHeight = height;
+    view.ViewDistance = distance;
+    return view;
+}
+
+ViewState StateOf(const View& view)
+{
+    ViewState state;
+    ApplyView(view, state);
+    return state;
+}
+
+// The background of the panel, which no control covers: a click there gives the window the keys.
+constexpr QPoint kBackground{panel::kWidth / 2, panel::kHeight - 8};
+// Where the pointer rests when it must show no tool tip: outside the window.
+constexpr QPoint kAway{-100, -100};
 
 } // namespace
 
@@ -54,6 +89,12 @@ private slots:
     void exitDotEndsWithCodeZero();
     void scaledScreen();
     void fractionalScale();
+    void viewRoundTripIsExactOnScreen();
+    void pasteAndCopy();
+    void exportPicture();
+    void dropOpensAView();
+    void backForwardAndHome();
+    void commandLine();
 
 private:
     // A virtual X server and one run of the program on it.
@@ -81,10 +122,11 @@ private:
     };
 
     static bool StartServer(Session& session, QSize screen, qreal scale);
-    static void StartProgram(Session& session);
+    static void StartProgram(Session& session, const QStringList& arguments = {});
     static void StopProgram(Session& session);
     static void Point(const Session& session, QPoint logical); // moves the pointer there
-    static void XDo(const Session& session, const QStringList& arguments); // xdotool, as is
+    // xdotool, as is; returns what it prints.
+    static QByteArray XDo(const Session& session, const QStringList& arguments);
     static QImage Shot(const Session& session);
     static void Click(const Session& session, QPoint logical, int button = 1);
     // Pixels that differ between two images of one size (QImage's own == also weighs things
@@ -144,6 +186,39 @@ private:
     // for the skin and the default field's map.
     static bool OpenMainWindow(const Session& session);
 
+    // The window on screen, in device pixels.
+    static QRect WindowArea(const Session& session)
+    {
+        return session.Device({0, 0, panel::kWidth, panel::kHeight});
+    }
+    // A screenshot once the screen has stopped changing (two in a row alike).
+    static QImage SettledShot(const Session& session);
+    // Waits until a screen area shows `expected`; returns how many pixels differ last.
+    static int WaitForScreen(const Session& session, const QRect& area, const QImage& expected);
+    // The shown windows whose title is `title`, by their X ids.
+    static QStringList ShownWindows(const Session& session, const QString& title);
+    // Waits until a window titled `title` shows that is none of `known`; returns its id.
+    static QString WaitForWindow(const Session& session, const QString& title,
+                                 const QStringList& known = {});
+    // Waits until none of the windows titled `title` shows but those in `left`.
+    static bool WaitForWindowsToGo(const Session& session, const QString& title,
+                                   const QStringList& left = {});
+    // Answers a file dialog as a person does: the whole name replaced by a path, then Return.
+    static void ChooseFile(const Session& session, const QString& path);
+    static bool WaitForFile(const QString& path);
+    // The program's text on the clipboard; and text put there by another client (xclip).
+    static QByteArray Clipboard(const Session& session);
+    static void SetClipboard(const Session& session, const QByteArray& text);
+    // The program run to its end without a window (--export), on the session's display.
+    struct Run {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+    static Run RunProgram(const Session& session, const QStringList& arguments);
+    // Where the screen and a picture differ, and what view a file or picture holds, in words.
+    static QString Compare(const QImage& shot, const QImage& expected);
+    static QString ViewIn(const QString& path, const View& expected);
+
     Session m_plain;
     ViewState m_view; // what the program's window should hold
 };
@@ -167,7 +242,7 @@ bool TestEndToEnd::StartServer(Session& session, QSize screen, qreal scale)
     return !number.isEmpty();
 }
 
-void TestEndToEnd::StartProgram(Session& session)
+void TestEndToEnd::StartProgram(Session& session, const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), session.display);
@@ -177,7 +252,7 @@ void TestEndToEnd::StartProgram(Session& session)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(session.scale));
     }
     session.program.setProcessEnvironment(environment);
-    session.program.start(QStringLiteral(VELTRANO_BINARY), {});
+    session.program.start(QStringLiteral(VELTRANO_BINARY), arguments);
 }
 
 void TestEndToEnd::StopProgram(Session& session)
@@ -188,7 +263,7 @@ void TestEndToEnd::StopProgram(Session& session)
     }
 }
 
-void TestEndToEnd::XDo(const Session& session, const QStringList& arguments)
+QByteArray TestEndToEnd::XDo(const Session& session, const QStringList& arguments)
 {
     QProcess xdotool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -196,6 +271,7 @@ void TestEndToEnd::XDo(const Session& session, const QStringList& arguments)
     xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), arguments);
     xdotool.waitForFinished(5000);
+    return xdotool.readAllStandardOutput();
 }
 
 void TestEndToEnd::Point(const Session& session, QPoint logical)
@@ -355,6 +431,168 @@ bool TestEndToEnd::OpenMainWindow(const Session& session)
     Click(session, QPoint(300, 220)); // the middle of the screen, on the splash
     return WaitForSkin(session, Asset(session.scale == 1 ? "skin.png" : "skin@2x.png")) == 0 &&
            WaitForDisc(session, ViewState{});
+}
+
+QImage TestEndToEnd::SettledShot(const Session& session)
+{
+    QImage last = Shot(session);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTest::qWait(100);
+        const QImage shot = Shot(session);
+        if (Differences(shot, last) == 0) {
+            return shot;
+        }
+        last = shot;
+    }
+    return last;
+}
+
+int TestEndToEnd::WaitForScreen(const Session& session, const QRect& area, const QImage& expected)
+{
+    int left = -1;
+    for (int attempt = 0; attempt < 40 && left != 0; ++attempt) {
+        if (attempt > 0) {
+            QTest::qWait(150);
+        }
+        left = Differences(Shot(session).copy(area), expected);
+    }
+    return left;
+}
+
+QStringList TestEndToEnd::ShownWindows(const Session& session, const QString& title)
+{
+    return QString::fromLatin1(
+               XDo(session, {"search", "--onlyvisible", "--name", "^" + title + "$"}))
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+QString TestEndToEnd::WaitForWindow(const Session& session, const QString& title,
+                                    const QStringList& known)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const QString& window : ShownWindows(session, title)) {
+            if (!known.contains(window)) {
+                return window;
+            }
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+bool TestEndToEnd::WaitForWindowsToGo(const Session& session, const QString& title,
+                                      const QStringList& left)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QStringList shown = ShownWindows(session, title);
+        if (std::all_of(shown.begin(), shown.end(),
+                        [&](const QString& window) { return left.contains(window); })) {
+            return true;
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void TestEndToEnd::ChooseFile(const Session& session, const QString& path)
+{
+    XDo(session, {"key", "ctrl+a"}); // the name the dialog offers
+    XDo(session, {"type", path});
+    XDo(session, {"key", "Return"});
+}
+
+bool TestEndToEnd::WaitForFile(const QString& path)
+{
+    for (int attempt = 0; attempt < 50 && !QFileInfo::exists(path); ++attempt) {
+        QTest::qWait(100);
+    }
+    return QFileInfo::exists(path);
+}
+
+QByteArray TestEndToEnd::Clipboard(const Session& session)
+{
+    QProcess xclip;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    xclip.setProcessEnvironment(environment);
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    xclip.waitForFinished(5000);
+    return xclip.readAllStandardOutput();
+}
+
+void TestEndToEnd::SetClipboard(const Session& session, const QByteArray& text)
+{
+    // xclip serves the text from a process of its own until another client takes the clipboard.
+    QProcess xclip;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    xclip.setProcessEnvironment(environment);
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard"});
+    xclip.write(text);
+    xclip.closeWriteChannel();
+    xclip.waitForFinished(5000);
+}
+
+TestEndToEnd::Run TestEndToEnd::RunProgram(const Session& session, const QStringList& arguments)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELTRANO_BINARY), arguments);
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished(3000);
+        return {};
+    }
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            program.readAllStandardOutput(), program.readAllStandardError()};
+}
+
+QString TestEndToEnd::Compare(const QImage& shot, const QImage& expected)
+{
+    if (shot.size() != expected.size()) {
+        return QStringLiteral("%1 x %2 pixels, not %3 x %4")
+            .arg(shot.width())
+            .arg(shot.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    }
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) {
+                first = {x, y};
+            }
+        }
+    }
+    if (differing == 0) {
+        return {};
+    }
+    return QStringLiteral("%1 pixels differ, the first at %2,%3: %4, not %5")
+        .arg(differing)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shot.pixel(first), 8, 16)
+        .arg(expected.pixel(first), 8, 16);
+}
+
+QString TestEndToEnd::ViewIn(const QString& path, const View& expected)
+{
+    const Decoded read = ReadView(path);
+    if (!read.view) {
+        return read.problem;
+    }
+    if (IdenticalViews(*read.view, expected)) {
+        return {};
+    }
+    return QStringLiteral("it holds\n%1\nnot\n%2")
+        .arg(QString::fromUtf8(EncodeView(*read.view)), QString::fromUtf8(EncodeView(expected)));
 }
 
 void TestEndToEnd::initTestCase()
@@ -672,6 +910,379 @@ void TestEndToEnd::fractionalScale()
     Click(scaled, Middle(panel::kExit));
     QVERIFY(scaled.program.waitForFinished(5000));
     QCOMPARE(scaled.program.exitCode(), 0);
+}
+
+// A view reached by clicks and keys (zooms off centre, quality, both modes, the camera, then
+// CREATE), saved through the program's own dialog, and opened by a fresh program from its command
+// line: the whole window is the same, pixel for pixel: the map, the 3D view, the markers and the
+// lamps.
+void TestEndToEnd::viewRoundTripIsExactOnScreen()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    RecordingHost arithmetic; // the program's own commands, on a copy of the view
+    arithmetic.state = m_view;
+    for (const QPoint at : {QPoint(540, 190), QPoint(556, 205)}) {
+        Form_MouseDown(arithmetic, kLeftButton, 0, float(at.x()), float(at.y()));
+        Click(m_plain, at);
+        QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+    }
+    const std::pair<const panel::HotArea*, void (*)(CommandHost&)> clicks[] = {
+        {&panel::kQualityPlus, lblQualityPlus_Click}, {&panel::kCalcMode, lblCalcMode_Click},
+        {&panel::kRotateRight, lblRotateRight_Click}, {&panel::kZoomIn, lblZoomIn_Click},
+        {&panel::kRotateRight, lblRotateRight_Click}, {&panel::kZoomIn, lblZoomIn_Click},
+    };
+    for (const auto& [area, command] : clicks) {
+        Click(m_plain, Middle(*area));
+        command(arithmetic);
+    }
+    Click(m_plain, kBackground);
+    Point(m_plain, kAway);
+    XDo(m_plain, {"key", "e", "Up", "Up", "Up", "ctrl+Return"}); // elevated, higher, CREATE
+    lblCodeAltitude_Click(arithmetic);
+    for (int i = 0; i < 3; ++i) {
+        lblUp_Click(arithmetic);
+    }
+    lblCreate_Click(arithmetic);
+    QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+    const QRect window = WindowArea(m_plain);
+    const QImage reached = SettledShot(m_plain).copy(window);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("reached.veltrano"));
+    XDo(m_plain, {"key", "ctrl+s"});
+    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Save view")).isEmpty(), "no save dialog");
+    ChooseFile(m_plain, path);
+    QVERIFY2(WaitForFile(path), "the view was not saved");
+    const QString saved = ViewIn(path, ViewOf(arithmetic.state));
+    QVERIFY2(saved.isEmpty(), qPrintable(saved));
+    QVERIFY(WaitForWindowsToGo(m_plain, QStringLiteral("Save view")));
+    QVERIFY2(WaitForScreen(m_plain, window, reached) == 0, "saving changed the screen");
+
+    StopProgram(m_plain);
+    StartProgram(m_plain, {path});
+    QVERIFY(m_plain.program.waitForStarted(5000));
+    WaitForSplash(m_plain);
+    Click(m_plain, QPoint(300, 220)); // the splash
+    Point(m_plain, kAway);
+    WaitForScreen(m_plain, window, reached);
+    const QImage opened = SettledShot(m_plain);
+    const QString map =
+        Compare(opened.copy(m_plain.Device(Rect(panel::kMap))), reached.copy(Rect(panel::kMap)));
+    const QString view =
+        Compare(opened.copy(m_plain.Device(Rect(panel::kView))), reached.copy(Rect(panel::kView)));
+    const QString whole = Compare(opened.copy(window), reached);
+    QVERIFY2(whole.isEmpty(), qPrintable(QStringLiteral("the window differs: %1; the map: %2; "
+                                                        "the 3D view: %3")
+                                             .arg(whole, map.isEmpty() ? "alike" : map,
+                                                  view.isEmpty() ? "alike" : view)));
+}
+
+// Ctrl+C puts the view on the clipboard as the text of a view file; Ctrl+V shows the view on the
+// clipboard, and refuses what is not one with a message box, the view staying as it was.
+void TestEndToEnd::pasteAndCopy()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    Click(m_plain, kBackground);
+    Point(m_plain, kAway);
+    RecordingHost arithmetic;
+    arithmetic.state = m_view;
+    XDo(m_plain, {"key", "Right", "Up"});
+    lblRotateRight_Click(arithmetic);
+    lblUp_Click(arithmetic);
+    const auto copies = [&](const View& view) {
+        XDo(m_plain, {"key", "ctrl+c"});
+        QByteArray text;
+        for (int attempt = 0; attempt < 20 && text != EncodeView(view); ++attempt) {
+            QTest::qWait(100);
+            text = Clipboard(m_plain);
+        }
+        return text;
+    };
+    QCOMPARE(copies(ViewOf(arithmetic.state)), EncodeView(ViewOf(arithmetic.state)));
+
+    const View pasted = Elsewhere(-1.0, -0.5, 1.0, 40, kTrue16, kTrue16, 30, 50, 260);
+    SetClipboard(m_plain, EncodeView(pasted));
+    XDo(m_plain, {"key", "ctrl+v"});
+    QVERIFY(WaitForDisc(m_plain, StateOf(pasted)));
+    const QRect window = WindowArea(m_plain);
+    const QImage shown = SettledShot(m_plain).copy(window);
+
+    SetClipboard(m_plain, "a shopping list: bread, milk\n");
+    const QStringList windows = ShownWindows(m_plain, QStringLiteral("Veltrano"));
+    QCOMPARE(windows.size(), 1);
+    XDo(m_plain, {"key", "ctrl+v"});
+    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Veltrano"), windows).isEmpty(),
+             "no message box");
+    XDo(m_plain, {"key", "Return"});
+    QVERIFY2(WaitForWindowsToGo(m_plain, QStringLiteral("Veltrano"), windows),
+             "the message box stays");
+    QVERIFY2(WaitForScreen(m_plain, window, shown) == 0, "the screen changed");
+    // The view is the pasted one still, and the keys have come back to the window.
+    QCOMPARE(copies(pasted), EncodeView(pasted));
+}
+
+// Ctrl+E with the side the dialog offers (the view as shown) writes the 3D view as it is on
+// screen, pixel for pixel, with the view in the picture; the screen stays as it was.
+void TestEndToEnd::exportPicture()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    Click(m_plain, kBackground);
+    Point(m_plain, kAway);
+    RecordingHost arithmetic;
+    arithmetic.state = m_view;
+    XDo(m_plain, {"key", "Left", "Down", "Down", "e", "ctrl+Return"});
+    lblRotateLeft_Click(arithmetic);
+    lblDown_Click(arithmetic);
+    lblDown_Click(arithmetic);
+    lblCodeAltitude_Click(arithmetic);
+    lblCreate_Click(arithmetic);
+    const QRect view = m_plain.Device(Rect(panel::kView));
+    QTest::qWait(300); // the keys reach the program, and CREATE begins
+    const QImage shown = SettledShot(m_plain).copy(view);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("landscape.png"));
+    XDo(m_plain, {"key", "ctrl+e"});
+    const QString side = WaitForWindow(m_plain, QStringLiteral("Export picture"));
+    QVERIFY2(!side.isEmpty(), "no dialog for the side");
+    XDo(m_plain, {"key", "Return"}); // the side offered
+    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Export picture"), {side}).isEmpty(),
+             "no save dialog");
+    ChooseFile(m_plain, path);
+    QVERIFY2(WaitForFile(path), "no picture written");
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(400, 400));
+    const QString pixels = Compare(picture, shown);
+    QVERIFY2(pixels.isEmpty(), qPrintable(pixels));
+    const QString kept = ViewIn(path, ViewOf(arithmetic.state));
+    QVERIFY2(kept.isEmpty(), qPrintable(kept));
+    QVERIFY(WaitForWindowsToGo(m_plain, QStringLiteral("Export picture")));
+    QVERIFY2(WaitForScreen(m_plain, view, shown) == 0, "the view changed");
+}
+
+// A view file dragged from another program onto the 3D view opens it, and so does a picture
+// Veltrano exported, dropped on the panel.
+void TestEndToEnd::dropOpensAView()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const View fromFile = Elsewhere(-1.0, -0.5, 1.0, 40, kTrue16, kTrue16, 30, 50, 260);
+    const QString file = folder.filePath(QStringLiteral("spiral.veltrano"));
+    QCOMPARE(WriteView(file, fromFile), QString());
+    const View fromPicture = Elsewhere(-0.25, 0.625, 0.25, 30, kFalse16, kFalse16, 350, -40, 400);
+    const QString picture = folder.filePath(QStringLiteral("found.png"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QCOMPARE(WritePicture(picture, image, fromPicture, "png"), QString());
+
+    const struct {
+        QString file;
+        View view;
+        QPoint onto; // logical
+    } drops[] = {{file, fromFile, Middle({"", panel::kView, ""})},
+                 {picture, fromPicture, kBackground}};
+    for (const auto& drop : drops) {
+        QProcess source; // at the top left of the screen, 100 x 100, beside the window
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_plain.display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        source.setProcessEnvironment(environment);
+        source.start(QStringLiteral(VELTRANO_DRAGSOURCE), {drop.file});
+        auto stop = qScopeGuard([&] {
+            source.kill();
+            source.waitForFinished(3000);
+        });
+        QVERIFY(source.waitForReadyRead(5000));
+        QCOMPARE(source.readLine().trimmed(), QByteArray("ready"));
+        QVERIFY(!WaitForWindow(m_plain, QStringLiteral("dragsource")).isEmpty());
+        const QPoint from(50, 50);
+        const QPoint to = m_plain.At(drop.onto);
+        XDo(m_plain,
+            {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            XDo(m_plain, {"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(30);
+        }
+        XDo(m_plain, {"mousemove", QString::number(to.x() + 1), QString::number(to.y())});
+        QTest::qWait(100);
+        XDo(m_plain, {"mouseup", "1"});
+        QVERIFY2(source.waitForReadyRead(5000), "the drag did not end");
+        const QByteArray action = source.readLine().trimmed();
+        QVERIFY2(action != "none", qPrintable(QStringLiteral("%1 was not taken").arg(drop.file)));
+        QVERIFY2(WaitForDisc(m_plain, StateOf(drop.view)),
+                 qPrintable(QStringLiteral("%1 did not open").arg(drop.file)));
+    }
+}
+
+// Alt+Left and Alt+Right, the mouse's back and forward buttons and Home step through the windows
+// visited: each step shows again what the screen showed there.
+void TestEndToEnd::backForwardAndHome()
+{
+    QVERIFY(OpenMainWindow(m_plain));
+    Point(m_plain, kAway);
+    const QRect window = WindowArea(m_plain);
+    QList<QImage> seen{SettledShot(m_plain).copy(window)};
+    RecordingHost arithmetic;
+    arithmetic.state = m_view;
+    for (const QPoint at : {QPoint(540, 190), QPoint(556, 205)}) {
+        Form_MouseDown(arithmetic, kLeftButton, 0, float(at.x()), float(at.y()));
+        Click(m_plain, at);
+        QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+        Point(m_plain, kAway);
+        seen << SettledShot(m_plain).copy(window);
+    }
+    QVERIFY(Differences(seen[1], seen[0]) != 0 && Differences(seen[2], seen[1]) != 0);
+    Click(m_plain, kBackground);
+    Point(m_plain, kAway);
+    const QPoint view = Middle({"", panel::kView, ""});
+    const struct {
+        const char* step;
+        std::function<void()> take;
+        int shows; // which of the windows seen
+    } steps[] = {
+        {"Alt+Left",
+         [&] {
+             XDo(m_plain, {"key", "alt+Left"});
+         },
+         1},
+        {"Alt+Left again",
+         [&] {
+             XDo(m_plain, {"key", "alt+Left"});
+         },
+         0},
+        {"Alt+Right",
+         [&] {
+             XDo(m_plain, {"key", "alt+Right"});
+         },
+         1},
+        {"the forward button over the 3D view", [&] { Click(m_plain, view, 9); }, 2},
+        {"the back button over the panel", [&] { Click(m_plain, kBackground, 8); }, 1},
+        {"Home",
+         [&] {
+             XDo(m_plain, {"key", "Home"});
+         },
+         0},
+        {"Alt+Left after Home",
+         [&] {
+             XDo(m_plain, {"key", "alt+Left"});
+         },
+         1},
+    };
+    for (const auto& step : steps) {
+        step.take();
+        Point(m_plain, kAway);
+        QVERIFY2(WaitForScreen(m_plain, window, seen[step.shows]) == 0,
+                 qPrintable(QStringLiteral("after %1 the screen is not the one of window %2")
+                                .arg(QLatin1String(step.step))
+                                .arg(step.shows)));
+    }
+}
+
+// The command line: a broken FILE gets its message box and one line on the standard error, and
+// the program goes on at the start view; --export draws the start view and a FILE as the screen
+// shows them, and a bad FILE or OUT ends with one line and exit code 1.
+void TestEndToEnd::commandLine()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString broken = folder.filePath(QStringLiteral("broken.veltrano"));
+    {
+        QByteArray text = EncodeView(ViewOf(ViewState{}));
+        QCOMPARE(text.count("\"distance\": 200"), 1);
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.replace("\"distance\": 200", "\"distance\": 210"));
+    }
+    const QString problem = ReadView(broken).problem;
+    QVERIFY(!problem.isEmpty());
+
+    StopProgram(m_plain);
+    StartProgram(m_plain, {broken});
+    QVERIFY(m_plain.program.waitForStarted(5000));
+    WaitForSplash(m_plain);
+    Click(m_plain, QPoint(300, 220)); // the splash
+    Point(m_plain, kAway);
+    bool boxShown = false;
+    for (int attempt = 0; attempt < 50 && !boxShown; ++attempt) {
+        QTest::qWait(100);
+        boxShown = ShownWindows(m_plain, QStringLiteral("Veltrano")).size() == 2;
+    }
+    QVERIFY2(boxShown, "no message box beside the window");
+    XDo(m_plain, {"key", "Return"});
+    QVERIFY(WaitForDisc(m_plain, ViewState{}));
+    QCOMPARE(ShownWindows(m_plain, QStringLiteral("Veltrano")).size(), 1);
+    QByteArray said; // written once the box has closed
+    for (int attempt = 0; attempt < 20 && !said.endsWith('\n'); ++attempt) {
+        QTest::qWait(100);
+        said += m_plain.program.readAllStandardError();
+    }
+    QCOMPARE(QString::fromLocal8Bit(said), QStringLiteral("veltrano: %1\n").arg(problem));
+    const QRect view = m_plain.Device(Rect(panel::kView));
+    const QImage start = SettledShot(m_plain).copy(view);
+    // The program goes on: a key and a zoom.
+    Click(m_plain, kBackground);
+    Point(m_plain, kAway);
+    RecordingHost arithmetic;
+    arithmetic.state = m_view;
+    XDo(m_plain, {"key", "Right"});
+    lblRotateRight_Click(arithmetic);
+    QVERIFY2(Differences(WaitForChange(m_plain, view, start), start) != 0, "Right did nothing");
+    Form_MouseDown(arithmetic, kLeftButton, 0, 540.0f, 190.0f);
+    Click(m_plain, {540, 190});
+    QVERIFY(WaitForDisc(m_plain, arithmetic.state));
+    Point(m_plain, kAway);
+    const QImage zoomed = SettledShot(m_plain).copy(view);
+
+    // --export: the pictures of the same views as the screen showed them, carrying them.
+    const QString kept = folder.filePath(QStringLiteral("zoomed.veltrano"));
+    QCOMPARE(WriteView(kept, ViewOf(arithmetic.state)), QString());
+    const struct {
+        QStringList arguments;
+        QImage screen;
+        View view;
+    } exports[] = {
+        {{"--export", folder.filePath("start.png")}, start, ViewOf(ViewState{})},
+        {{"--export", folder.filePath("zoomed.png"), "--size", "400", kept},
+         zoomed,
+         ViewOf(arithmetic.state)},
+    };
+    for (const auto& e : exports) {
+        const Run run = RunProgram(m_plain, e.arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QString pixels =
+            Compare(QImage(e.arguments[1]).convertToFormat(QImage::Format_RGB32), e.screen);
+        QVERIFY2(pixels.isEmpty(), qPrintable(e.arguments.join(' ') + ": " + pixels));
+        const QString carried = ViewIn(e.arguments[1], e.view);
+        QVERIFY2(carried.isEmpty(), qPrintable(carried));
+    }
+    const Run larger =
+        RunProgram(m_plain, {"--export", folder.filePath("larger.png"), "--size", "512"});
+    QCOMPARE(larger.exitCode, 0);
+    QCOMPARE(QImage(folder.filePath("larger.png")).size(), QSize(512, 512));
+
+    // A bad FILE or OUT: one line, exit code 1, nothing written.
+    const Run badFile = RunProgram(m_plain, {"--export", folder.filePath("never.png"), broken});
+    QCOMPARE(badFile.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(badFile.err), QStringLiteral("veltrano: %1\n").arg(problem));
+    QVERIFY(!QFileInfo::exists(folder.filePath("never.png")));
+    for (const QString& out :
+         {folder.filePath("no folder/never.png"), folder.filePath("never.txt")}) {
+        const Run badOut = RunProgram(m_plain, {"--export", out});
+        QCOMPARE(badOut.exitCode, 1);
+        QVERIFY2(badOut.err.startsWith("veltrano: ") && badOut.err.count('\n') == 1 &&
+                     badOut.err.endsWith('\n') &&
+                     QString::fromLocal8Bit(badOut.err).contains(QFileInfo(out).fileName()),
+                 badOut.err.constData());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+    QVERIFY(QDir(folder.path())
+                .entryList({"never*", ".*never*"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
