@@ -724,6 +724,11 @@ void TestEndToEnd::cameraCommandsChangeTheView()
 void TestEndToEnd::toolTipWithoutAClickFirst()
 {
     QVERIFY(OpenMainWindow(m_plain));
+    // The window takes the keys after the splash; the tip must show for an inactive one too,
+    // so the keys go elsewhere first: to the screen's root window.
+    const QByteArray root = XDo(m_plain, {"search", "--maxdepth", "0", "--name", ""}).trimmed();
+    QVERIFY2(!root.isEmpty(), "no root window to give the keys to");
+    XDo(m_plain, {"windowfocus", QString::fromLatin1(root)});
     const QRect beside(m_plain.At({panel::kWidth, Middle(panel::kQualityPlus).y() - 5}),
                        QSize(200, 60));
     const QImage before = Shot(m_plain).copy(beside);
@@ -736,10 +741,14 @@ void TestEndToEnd::toolTipWithoutAClickFirst()
 void TestEndToEnd::keysWheelAndDrag()
 {
     QVERIFY(OpenMainWindow(m_plain));
-    Click(m_plain,
-          {panel::kWidth / 2, panel::kHeight - 8}); // the background: the window takes the keys
+    // No click on the window: it takes the keys once the splash has gone, with the focus on the
+    // 3D view, where Space and Enter press nothing (and least of all end the program).
     const QRect view = m_plain.Device(Rect(panel::kView));
     QImage before = Shot(m_plain).copy(view);
+    XDo(m_plain, {"key", "space", "Return"});
+    QTest::qWait(300);
+    QCOMPARE(m_plain.program.state(), QProcess::Running);
+    QCOMPARE(Differences(SettledShot(m_plain).copy(view), before), 0);
 
     XDo(m_plain, {"key", "Right"}); // turn right
     QImage after = WaitForChange(m_plain, view, before);
