@@ -30,7 +30,7 @@ build_packages=(cmake make g++ qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-
                 libgl1-mesa-dri libglx-mesa0 qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core)
 test_packages=(xvfb xauth libbenchmark-dev libxtst-dev xdotool x11-utils imagemagick desktop-file-utils appstream
                dpkg-dev file time clang-format dbus-daemon at-spi2-core python3-pyatspi weston
-               qt6-wayland)
+               qt6-wayland orca openbox)
 
 build() {
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
