@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""What a screen reader user hears: the program driven by its keys under the real Orca.
+
+Usage: orca_session.sh /usr/bin/python3 orca_test.py PROGRAM. The session gives the X server,
+the window manager, D-Bus and Orca, and names Orca's debug log in ORCA_LOG. This test starts
+the program, closes the splash with a click, presses keys with xdotool and reads, after each
+key, what Orca said: the utterances its log records as "SPEECH OUTPUT: '...'", without the
+echo of the key itself. It checks the Tab round, then what each command makes Orca say.
+"""
+
+import math
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from a11y_test import HOT_AREAS  # noqa: E402  the names of the hot areas live there
+
+# One utterance per line: "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" and the voice it would use.
+# The echo of a key ends in a space inside the quotes ("tab ", "left control ").
+UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?(?: ?\{.*\})?$")
+# A complex number as said: "-0.7453 + 0.1127 i", with an ASCII or a typographic minus.
+COMPLEX = r"([−-]?\d+(?:\.\d+)?) ?([+−-]) ?(\d+(?:\.\d+)?) ?i\b"
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+
+
+class Orca:
+    """Orca's log, read from where it was last read."""
+
+    def __init__(self, log):
+        self.log = log
+        self.offset = 0
+
+    def lines(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            f.seek(self.offset)
+            text = f.read()
+        # A line still being written waits for the next read.
+        end = text.rfind("\n") + 1
+        self.offset += len(text[:end].encode("utf-8", errors="replace"))
+        return text[:end].splitlines()
+
+    def skip(self):
+        self.lines()
+
+    def said(self, until=None, timeout=2.5, quiet=0.5):
+        """What Orca says from now on, without key echoes: until an utterance matches the
+        regular expression until (then a little longer for what follows it), or else until
+        Orca's log has been quiet for a moment; never longer than timeout seconds."""
+        spoken = []
+        start = last = time.monotonic()
+        logged = False
+        while time.monotonic() - start < timeout:
+            lines = self.lines()
+            if lines:
+                logged = True
+                last = time.monotonic()
+                for line in lines:
+                    found = UTTERANCE.search(line)
+                    if found and not found.group(1).endswith(" "):
+                        spoken.append(found.group(1))
+            now = time.monotonic()
+            if until is not None:
+                if any(re.search(until, s) for s in spoken) and now - last >= 0.3:
+                    break
+            elif logged and now - last >= quiet:
+                break
+            time.sleep(0.05)
+        return spoken
+
+    def spoken_after(self, *keys, until=None, timeout=2.5):
+        """Presses the keys (xdotool names) and returns what Orca said after them."""
+        self.skip()
+        for key in keys:
+            xdotool("key", key)
+        spoken = self.said(until, timeout)
+        print(f"     {' '.join(keys)}: {spoken}", flush=True)
+        return spoken
+
+
+def numbers(pattern, spoken):
+    """The groups of the first match of pattern in what was spoken, or None."""
+    for s in spoken:
+        found = re.search(pattern, s)
+        if found:
+            return found.groups()
+    return None
+
+
+def value(text):
+    return float(text.replace("−", "-"))
+
+
+def complex_at(pattern, spoken):
+    """The complex number that pattern (containing COMPLEX) finds, and the size of the last
+    digit it was said with; or (None, None)."""
+    groups = numbers(pattern, spoken)
+    if groups is None:
+        return None, None
+    re_text, sign, im_text = groups[-3:]
+    im = value(im_text) * (-1 if sign in "−-" else 1)
+    digits = max(len(t.partition(".")[2]) for t in (re_text, im_text))
+    return complex(value(re_text), im), 10.0**-digits
+
+
+def near(said, unit, point, slack):
+    """Whether a complex number said to the given last digit is point, give or take slack."""
+    return said is not None and abs(said.real - point.real) <= slack + unit / 2 \
+        and abs(said.imag - point.imag) <= slack + unit / 2
+
+
+# The figures of the program that the checks below are held against.
+DEFAULT_MIN = complex(-2, -2)  # the default view window: -2 to 2 on both axes
+DEFAULT_WIDTH = 4.0
+GRID = 151  # samples per axis
+PLOT_ORIGIN = (512, 160)  # the map's pixel of grid point 0, 0; one pixel for every second one
+DISC_CENTRE = (550, 198)
+SHIFT_STEP = 8  # map pixels per arrow with Shift
+
+
+def escape(point, quality, linear):
+    """Passes and height of a point: the escape-time rule of the program, for the oracle."""
+    n = x = y = xx = yy = 0.0
+    while xx + yy < 10000 and n < quality:
+        x, y = xx - yy + point.real, 2 * x * y + point.imag
+        xx, yy = x * x, y * y
+        n += 1
+    v = 220 / quality * n + 30 if linear else (20 * math.log(xx + yy) + 30 if xx + yy else -math.inf)
+    return int(n), round(min(max(v, 0), 255))  # round: halves to the even neighbour
+
+
+def shown_at(pixel, window_min=DEFAULT_MIN, width=DEFAULT_WIDTH):
+    """The sample point that a pixel of the map shows: cell 2u + 1, 2v + 1."""
+    step = width / GRID
+    u, v = pixel[0] - PLOT_ORIGIN[0], pixel[1] - PLOT_ORIGIN[1]
+    return window_min + complex((2 * u + 1) * step, (2 * v + 1) * step)
+
+
+def main():
+    program = sys.argv[1]
+    orca = Orca(os.environ["ORCA_LOG"])
+    started = time.monotonic()
+    print("== Orca hears the program")
+    check("Screen reader on." in orca.said(timeout=3), "Orca's log records what it says")
+
+    veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    try:
+        # The splash first, then a click on it closes it.
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            try:
+                splash = xdotool("search", "--onlyvisible", "--pid", str(veltrano.pid)).split()[0]
+                break
+            except subprocess.CalledProcessError:
+                time.sleep(0.1)
+        else:
+            check(False, "the splash shows")
+            return 1
+        orca.skip()
+        xdotool("mousemove", "--window", splash, "100", "100", "click", "1")
+        xdotool("mousemove", "0", "0")  # no tool tip where the pointer rests
+        first = orca.said(until=".", timeout=15, quiet=1.0)
+        print(f"     after the splash: {first}", flush=True)
+        check(first != [], "Orca speaks when the main window comes")
+
+        # One Tab round: every stop speaks its name and returns to the first.
+        names = sorted(HOT_AREAS + ["Overview map", "3D view"], key=len, reverse=True)
+        round_ = []
+        closed = False
+        for _ in range(len(names) + 1):
+            spoken = orca.spoken_after("Tab")
+            name = next((n for s in spoken for n in names if s.startswith(n + " ")), None)
+            check(name is not None, f"Tab: Orca names a known control ({spoken})")
+            closed = name is not None and name in round_[:1]
+            if name is None or closed:
+                break
+            round_.append(name)
+        for name in HOT_AREAS + ["Overview map"]:
+            check(round_.count(name) == 1, f"Tab round: {name} once")
+        check(closed, f"Tab round: back at the first stop after {len(round_)} stops")
+
+        print("== Orca says what each key did (to be worded by the program)")
+        check(any(s.startswith("Veltrano frame") for s in first), "the main window is a frame named Veltrano")
+        check(any(s.startswith("3D view") for s in first), "the first focus after the splash is the 3D view")
+        check("3D view" in round_, "the 3D view is in the Tab round")
+
+        def says(keys, pattern, what, timeout=2.5):
+            spoken = orca.spoken_after(*keys, until=pattern, timeout=timeout)
+            check(any(re.search(pattern, s) for s in spoken), f"{what}: /{pattern}/")
+            return spoken
+
+        def focus(name):
+            for _ in range(len(names) + 1):
+                if any(s.startswith(name + " ") for s in orca.spoken_after("Tab")):
+                    return True
+            return check(False, f"Tab reaches {name}")
+
+        says(["Left"], r"\bangle 350 ?°", "Left turns the camera to angle 350")
+        if focus("Increase display zoom factor"):
+            says(["space"], r"\bdistance 220\b", "the zoom hot area moves the camera to distance 220")
+        says(["Prior"], r"\biterations 30\b", "Page Up sets quality 30")
+        says(["l"], r"\blinear\b", "L sets the linear mode")
+        created = says(["ctrl+Return"], r"\bwidth 4\b", "CREATE says it is done, with the width", timeout=10)
+        centre, unit = complex_at(r"\bcentre " + COMPLEX, created)
+        check(near(centre, unit, DEFAULT_MIN + complex(DEFAULT_WIDTH, DEFAULT_WIDTH) / 2, 0),
+              f"CREATE says the centre 0 + 0 i (said {centre})")
+
+        # The map: where the crosshair is and what the field holds there, within one sample step
+        # of the cell its pixel shows (the zoom centre is one step beside it).
+        if focus("Overview map"):
+            step = DEFAULT_WIDTH / GRID
+            for keys, pixel in ((["shift+Right"], (DISC_CENTRE[0] + SHIFT_STEP, DISC_CENTRE[1])),
+                                (["shift+Left"], DISC_CENTRE)):
+                spoken = orca.spoken_after(*keys, until=COMPLEX)
+                point = shown_at(pixel)
+                said, unit = complex_at(COMPLEX, spoken)
+                check(near(said, unit, point, step), f"{keys[0]}: the crosshair is at {point:.4f} (said {said})")
+                n, height = escape(point, quality=30, linear=True)
+                if n < 30:
+                    check(numbers(rf"\bescapes after {n} iterations?, height {height}\b", spoken) is not None,
+                          f"{keys[0]}: escapes after {n} iterations, height {height}")
+                else:
+                    check(numbers(r"\binside the set\b", spoken) is not None, f"{keys[0]}: inside the set")
+            # Enter zooms in by 2 at the crosshair: the window about -0.98675 to 1.01325.
+            zoomed = says(["Return"], r"\bwidth 2\b", "Enter zooms in to width 2", timeout=10)
+            centre, unit = complex_at(r"\bcentre " + COMPLEX, zoomed)
+            check(near(centre, unit, complex(0.01325, 0.01325), 0.00001),
+                  f"the zoom says the centre 0.01325 + 0.01325 i (said {centre})")
+
+        check(veltrano.poll() is None, "the program still runs")
+    finally:
+        if veltrano.poll() is None:
+            veltrano.terminate()
+            try:
+                veltrano.wait(10)
+            except subprocess.TimeoutExpired:
+                veltrano.kill()
+    print(f"the session took {time.monotonic() - started:.0f} s")
+    print(f"{len(failures)} failed" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
