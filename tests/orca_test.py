@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """What a screen reader user hears: the program driven by its keys under the real Orca.
 
-Usage: orca_session.sh /usr/bin/python3 orca_test.py PROGRAM. The session gives the X server,
+Usage: orca_session.sh /usr/bin/python3 orca_test.py PROGRAM HOST, where HOST is the program
+with a key that makes its surface fail (tests/orcahost.cpp). The session gives the X server,
 the window manager, D-Bus and Orca, and names Orca's debug log in ORCA_LOG. This test starts
 the program, closes the splash with a click, presses keys with xdotool and reads, after each
 key, what Orca said: the utterances its log records as "SPEECH OUTPUT: '...'", without the
@@ -150,6 +151,32 @@ def shown_at(pixel, window_min=DEFAULT_MIN, width=DEFAULT_WIDTH):
     return window_min + complex((2 * u + 1) * step, (2 * v + 1) * step)
 
 
+def close_splash(process, orca):
+    """Waits for the splash of a program just started and closes it with a click."""
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        try:
+            splash = xdotool("search", "--onlyvisible", "--pid", str(process.pid)).split()[0]
+            break
+        except subprocess.CalledProcessError:
+            time.sleep(0.1)
+    else:
+        return check(False, "the splash shows")
+    orca.skip()
+    xdotool("mousemove", "--window", splash, "100", "100", "click", "1")
+    xdotool("mousemove", "0", "0")  # no tool tip where the pointer rests
+    return True
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
 def main():
     program = sys.argv[1]
     orca = Orca(os.environ["ORCA_LOG"])
@@ -159,23 +186,14 @@ def main():
 
     veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     try:
-        # The splash first, then a click on it closes it.
-        end = time.monotonic() + 20
-        while time.monotonic() < end:
-            try:
-                splash = xdotool("search", "--onlyvisible", "--pid", str(veltrano.pid)).split()[0]
-                break
-            except subprocess.CalledProcessError:
-                time.sleep(0.1)
-        else:
-            check(False, "the splash shows")
+        if not close_splash(veltrano, orca):
             return 1
-        orca.skip()
-        xdotool("mousemove", "--window", splash, "100", "100", "click", "1")
-        xdotool("mousemove", "0", "0")  # no tool tip where the pointer rests
         first = orca.said(until=".", timeout=15, quiet=1.0)
         print(f"     after the splash: {first}", flush=True)
         check(first != [], "Orca speaks when the main window comes")
+        # The first Space and Enter after the splash press nothing.
+        orca.spoken_after("space", "Return")
+        check(veltrano.poll() is None, "the first Space and Enter after the splash leave the program running")
 
         # One Tab round: every stop speaks its name and returns to the first.
         names = sorted(HOT_AREAS + ["Overview map", "3D view"], key=len, reverse=True)
@@ -243,12 +261,22 @@ def main():
 
         check(veltrano.poll() is None, "the program still runs")
     finally:
-        if veltrano.poll() is None:
-            veltrano.terminate()
-            try:
-                veltrano.wait(10)
-            except subprocess.TimeoutExpired:
-                veltrano.kill()
+        stop(veltrano)
+
+    # A surface that fails: the program with a key that breaks its drawing (the test host).
+    print("== Orca reads the error box as the dialog it is")
+    host = subprocess.Popen([sys.argv[2]], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    try:
+        if close_splash(host, orca):
+            orca.said(until="camera at", timeout=15, quiet=1.0)
+            spoken = orca.spoken_after("F12", until=r"\bOK\b", timeout=10)
+            check(any(re.search(r"\b(alert|dialog)\b.*GL reports error", s) for s in spoken),
+                  "the box is spoken as an alert titled GL reports error")
+            check("invalid enumerant." in spoken, "and its text, the surface's error")
+            after = orca.spoken_after("Return", until="angle 10", timeout=5)
+            check(any("angle 10" in s for s in after), "closed, the frame is drawn and said")
+    finally:
+        stop(host)
     print(f"the session took {time.monotonic() - started:.0f} s")
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0
