@@ -100,14 +100,7 @@ void ViewExchange::Open()
 
 bool ViewExchange::OpenFile(const QString& path)
 {
-    const Decoded read = ReadView(path);
-    if (!read.view) {
-        Refuse(read.problem);
-        return false;
-    }
-    m_folder = QFileInfo(path).absolutePath();
-    Show(*read.view, QStringLiteral("opened %1").arg(Name(path)));
-    return true;
+    return Open(path, ReadView(path));
 }
 
 void ViewExchange::OpenWhenReady(const QString& path)
@@ -115,11 +108,24 @@ void ViewExchange::OpenWhenReady(const QString& path)
     connect(
         &m_surface, &GlSurface::SetupRC, this,
         [this, path] {
-            if (!OpenFile(path)) {
-                std::fprintf(stderr, "veltrano: %s\n", qPrintable(ReadView(path).problem));
+            const Decoded read = ReadView(path);
+            if (!read.view) { // the line comes first: the box waits for the user
+                std::fprintf(stderr, "veltrano: %s\n", qPrintable(read.problem));
             }
+            Open(path, read);
         },
         Qt::SingleShotConnection);
+}
+
+bool ViewExchange::Open(const QString& path, const Decoded& read)
+{
+    if (!read.view) {
+        Refuse(read.problem);
+        return false;
+    }
+    m_folder = QFileInfo(path).absolutePath();
+    Show(*read.view, QStringLiteral("opened %1").arg(Name(path)));
+    return true;
 }
 
 void ViewExchange::Save()

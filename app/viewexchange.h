@@ -47,6 +47,7 @@ protected:
 
 private:
     void AddShortcuts();
+    bool Open(const QString& path, const Decoded& read);
     void Show(const View& view, const QString& said);
     void Step(const std::optional<WindowHistory::Window>& window, const char* said);
     void Refuse(const QString& sentence);
