@@ -3,8 +3,12 @@
 // it, with its parts timed, and without any feedback or plotting. Then the same terrain drawn
 // from a list of real triangle fans and from the list the program makes, in alternating
 // rounds; and the program itself, started as a user starts it, timed from a click to the
-// changed screen. Prints, last: the share of the feedback and the plotting in a create cycle,
-// a camera command over a bare frame, and a frame of the program's list over one of fans.
+// changed screen. Then views and pictures: a view opened from a file against a create cycle, a
+// picture of the view as shown against a bare frame, larger pictures, and exports by the program
+// itself, each in a process of its own, with their time and peak resident memory. Prints, last:
+// the share of the feedback and the plotting in a create cycle, a camera command over a bare
+// frame, and a frame of the program's list over one of fans; then the figures of views and
+// pictures.
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +16,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "clicktoscreen.h"
@@ -27,11 +36,15 @@
 #include "fveltrano.h"
 #include "glsurface.h"
 #include "overviewmap.h"
+#include "picture.h"
 #include "terrain.h"
+#include "viewexchange.h"
+#include "viewfileio.h"
 
 namespace {
 
 fVeltrano* window = nullptr;
+QTemporaryDir* folder = nullptr; // the files the benchmarks write
 
 GlSurface& Surface()
 {
@@ -64,6 +77,33 @@ void CreateCycle(benchmark::State& run)
 {
     for (auto _ : run) {
         lblCreate_Click(*window);
+    }
+}
+
+// A view opened from a file, as Ctrl+O opens it without its dialog: read, checked, shown as
+// CREATE builds it. The file holds the view on show, so that each opening does the same work.
+void OpenView(benchmark::State& run)
+{
+    const QString path = folder->filePath(QStringLiteral("bench.veltrano"));
+    if (!WriteView(path, ViewOf(window->State())).isEmpty() || !window->Exchange().OpenFile(path)) {
+        run.SkipWithError("the view file cannot be written or opened");
+        return;
+    }
+    for (auto _ : run) {
+        window->Exchange().OpenFile(path);
+    }
+}
+
+// A picture of the 3D view drawn off screen, without writing it.
+void PictureOffScreen(benchmark::State& run, int side)
+{
+    for (auto _ : run) {
+        const Picture picture = RenderPicture(Surface(), window->State(), side);
+        if (picture.image.isNull()) {
+            run.SkipWithError(qPrintable(picture.error));
+            return;
+        }
+        benchmark::DoNotOptimize(picture.image.constBits());
     }
 }
 
@@ -230,6 +270,91 @@ FanComparison CompareWithFans(int rounds, int frames)
     return {Median(fanFrames), Median(shippedFrames), Median(fanCompiles), Median(shippedCompiles)};
 }
 
+// Two pieces of work timed in alternating rounds, so that a slow spell of the machine falls on
+// both: the medians over the rounds of each round's median, in ms.
+std::pair<double, double> Alternating(const std::function<void()>& first,
+                                      const std::function<void()>& second, int rounds, int each)
+{
+    using Clock = std::chrono::steady_clock;
+    auto median = [&](const std::function<void()>& work) {
+        std::vector<double> times;
+        for (int i = 0; i < each; ++i) {
+            const auto start = Clock::now();
+            work();
+            times.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return Median(times);
+    };
+    std::vector<double> firsts, seconds;
+    for (int round = 0; round < rounds; ++round) {
+        firsts.push_back(median(first));
+        seconds.push_back(median(second));
+    }
+    return {Median(firsts), Median(seconds)};
+}
+
+// The program's own export, `veltrano --export OUT --size SIDE`, as a process of its own: from its
+// start to its exit, with its peak resident memory as GNU time reports it. (A child of this
+// process would report this process's peak: Linux keeps a peak across exec, and a spawned child
+// begins in this process's memory. GNU time's own child begins in time's.)
+struct ExportRun {
+    double ms = 0.0;
+    double peakMiB = 0.0;
+    bool ok = false;
+};
+
+constexpr char kGnuTime[] = "/usr/bin/time";
+
+ExportRun ExportInChild(int side)
+{
+    const std::string program = VELTRANO_BINARY;
+    const std::string out =
+        folder->filePath(QStringLiteral("export-%1.png").arg(side)).toStdString();
+    const std::string report = folder->filePath(QStringLiteral("time.txt")).toStdString();
+    const std::string size = std::to_string(side);
+    std::vector<std::string> words{kGnuTime, "-f",       "%M", "-o",     report,
+                                   program,  "--export", out,  "--size", size};
+    std::vector<char*> arguments;
+    for (std::string& word : words) {
+        arguments.push_back(word.data());
+    }
+    arguments.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, kGnuTime, nullptr, nullptr, arguments.data(), environ) != 0) {
+        return {};
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) {
+        return {};
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    QFile kib(QString::fromStdString(report));
+    bool read = kib.open(QIODevice::ReadOnly);
+    const double peak = read ? kib.readAll().trimmed().toDouble(&read) / 1024.0 : 0.0;
+    return {ms, peak, read && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// Medians of `runs` exports of each side.
+std::map<int, ExportRun> ExportsInChildren(const std::vector<int>& sides, int runs)
+{
+    std::map<int, ExportRun> medians;
+    for (const int side : sides) {
+        std::vector<double> ms, peak;
+        bool ok = true;
+        for (int i = 0; i < runs; ++i) {
+            const ExportRun run = ExportInChild(side);
+            ok = ok && run.ok;
+            ms.push_back(run.ms);
+            peak.push_back(run.peakMiB);
+        }
+        medians[side] = {Median(ms), Median(peak), ok};
+    }
+    return medians;
+}
+
 } // namespace
 
 BENCHMARK(ProgressUpdate)->Unit(benchmark::kMicrosecond);
@@ -246,11 +371,20 @@ BENCHMARK(QuietCreateCycle)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
+BENCHMARK(OpenView)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PictureOffScreen, 400, 400)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(PictureOffScreen, 2048, 2048)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(PictureOffScreen, 4096, 4096)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
     PreferSocketImageTransfer();
     QApplication app(argc, argv);
+    QTemporaryDir files;
+    folder = &files;
     auto main = std::make_unique<fVeltrano>(nullptr);
     window = main.get();
     main->show();
@@ -266,7 +400,23 @@ int main(int argc, char** argv)
     const double quiet = reporter.seconds["QuietCreateCycle"];
     const double frame = reporter.seconds["BareFrame"];
     const double camera = reporter.seconds["CameraCommand"];
+    const double open = reporter.seconds["OpenView"];
+    std::map<int, double> pictures;
+    for (const int side : {400, 2048, 4096}) {
+        pictures[side] = reporter.seconds["PictureOffScreen/" + std::to_string(side)];
+    }
     auto& parts = reporter.counters["CreateCycleParts"];
+
+    // Opening a view against a create cycle, a picture as shown against a bare frame.
+    const QString view = files.filePath(QStringLiteral("alternating.veltrano"));
+    WriteView(view, ViewOf(main->State()));
+    const auto [opening, creating] = Alternating([&] { main->Exchange().OpenFile(view); },
+                                                 [&] { lblCreate_Click(*main); }, 15, 5);
+    GlSurface& gl = *GlSurface::Of(main->windowHandle());
+    NullFeedback silent;
+    const auto [exporting, framing] = Alternating(
+        [&] { benchmark::DoNotOptimize(RenderPicture(gl, main->State(), 400)); },
+        [&] { GL_Render(gl, main->State(), silent, [](const std::string&) {}); }, 15, 15);
 
     main->State().Elevated = kTrue16; // the more demanding mapping
     const FanComparison fans = CompareWithFans(15, 15);
@@ -275,6 +425,7 @@ int main(int argc, char** argv)
     window = nullptr;
     QApplication::processEvents(); // the window leaves the screen
     const auto clicks = MeasureClickToScreen(QStringLiteral(VELTRANO_BINARY), 20);
+    const auto exports = ExportsInChildren({400, 2048, 4096}, 3);
 
     std::printf(
         "create cycle parts (ms): field %.2f, surface %.2f, frame %.2f; within them feedback %.2f "
@@ -305,6 +456,22 @@ int main(int argc, char** argv)
         "frame vs fan list: %.2fx\n",
         parts["feedback_map_pct"], frame > 0 ? camera / frame : 0.0,
         fans.fanFrame > 0 ? fans.shippedFrame / fans.fanFrame : 0.0);
+    std::printf("pictures drawn off screen, not written: 400 x 400 %.2f ms, 2048 x 2048 %.1f ms, "
+                "4096 x 4096 %.1f ms\n",
+                pictures[400] * 1e3, pictures[2048] * 1e3, pictures[4096] * 1e3);
+    std::printf("veltrano --export --size N, a process each, from start to exit, medians of 3 "
+                "(under %s):",
+                kGnuTime);
+    for (const auto& [side, run] : exports) {
+        std::printf(" %d: %.0f ms, peak resident memory %.1f MiB%s;", side, run.ms, run.peakMiB,
+                    run.ok ? "" : " (NOT MEASURED: the export or GNU time failed)");
+    }
+    std::printf("\n");
+    std::printf("open view / create cycle: %.2fx (%.2f ms / %.2f ms; as benchmarked above %.2fx); "
+                "export 400 x 400 / bare frame: %.2fx (%.2f ms / %.2f ms; above %.2fx); medians "
+                "of 15 alternating rounds\n",
+                opening / creating, opening, creating, cycle > 0 ? open / cycle : 0.0,
+                exporting / framing, exporting, framing, frame > 0 ? pictures[400] / frame : 0.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "navigation.h"
+#include "ordinaryuser.h"
 #include "recordinghost.h"
+#include "soundview.h"
 #include "viewcodec.h"
 #include "viewfileio.h"
 
@@ -40,22 +42,6 @@ private slots:
 };
 
 namespace {
-
-// A sound view as a person might write it: another key order, other white space.
-const QByteArray kSound = R"({"format": "veltrano-view", "version": 1,
- "window": {"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2},
- "quality": 20, "calculation": "logarithmic", "mapping": "flat",
- "camera": {"angle": 0, "height": 100, "distance": 200}}
-)";
-
-// kSound with one piece of it replaced; the piece must be there once.
-QByteArray Edited(const QByteArray& from, const QByteArray& to)
-{
-    if (kSound.count(from) != 1) {
-        qFatal("\"%s\" is not in the sound view once", from.constData());
-    }
-    return QByteArray(kSound).replace(from, to);
-}
 
 View Window(double reMin, double imMin, double reMax, double imMax)
 {
@@ -102,32 +88,6 @@ private:
     bool m_set = false;
 };
 
-// Acts as an ordinary user (uid and gid 65534) for as long as it lives when the test runs as
-// root, to whom permissions do not apply; otherwise changes nothing.
-class OrdinaryUser {
-public:
-    OrdinaryUser()
-    {
-        if (geteuid() == 0) {
-            qInfo("running as root, to whom permissions do not apply: acting as uid 65534");
-            m_wasRoot = true;
-            m_ok = setegid(65534) == 0 && seteuid(65534) == 0;
-        }
-    }
-    ~OrdinaryUser()
-    {
-        if (m_wasRoot) {
-            (void)!seteuid(0);
-            (void)!setegid(0);
-        }
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    bool m_wasRoot = false;
-    bool m_ok = true;
-};
-
 // Limits the size of the files this process writes, as a full disk would (writes beyond it
 // fail with EFBIG instead of raising SIGXFSZ), for as long as it lives.
 class FullDisk {
@@ -152,15 +112,6 @@ private:
     void (*m_signal)(int) = SIG_DFL;
     bool m_ok = false;
 };
-
-// A folder for the file cases that an ordinary user may enter.
-void OpenToAll(const QTemporaryDir& dir)
-{
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                          QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                          QFileDevice::ExeGroup);
-}
 
 QByteArray Contents(const QString& path)
 {
