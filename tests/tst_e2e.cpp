@@ -1221,15 +1221,16 @@ void TestEndToEnd::commandLine()
         boxShown = ShownWindows(m_plain, QStringLiteral("Veltrano")).size() == 2;
     }
     QVERIFY2(boxShown, "no message box beside the window");
+    QByteArray said; // while the box is open: a terminal tells as soon as the box does
+    for (int attempt = 0; attempt < 20 && !said.endsWith('\n'); ++attempt) {
+        said += m_plain.program.readAllStandardError();
+        QTest::qWait(100);
+    }
+    QCOMPARE(QString::fromLocal8Bit(said), QStringLiteral("veltrano: %1\n").arg(problem));
     XDo(m_plain, {"key", "Return"});
     QVERIFY(WaitForDisc(m_plain, ViewState{}));
     QCOMPARE(ShownWindows(m_plain, QStringLiteral("Veltrano")).size(), 1);
-    QByteArray said; // written once the box has closed
-    for (int attempt = 0; attempt < 20 && !said.endsWith('\n'); ++attempt) {
-        QTest::qWait(100);
-        said += m_plain.program.readAllStandardError();
-    }
-    QCOMPARE(QString::fromLocal8Bit(said), QStringLiteral("veltrano: %1\n").arg(problem));
+    QCOMPARE(m_plain.program.readAllStandardError(), QByteArray()); // one line, no more
     const QRect view = m_plain.Device(Rect(panel::kView));
     const QImage start = SettledShot(m_plain).copy(view);
     // The program goes on: a key and a zoom.
