@@ -45,6 +45,7 @@ class Orca:
     def __init__(self, log):
         self.log = log
         self.offset = 0
+        self.everything = []  # all that was said, in order
 
     def lines(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -74,6 +75,7 @@ class Orca:
                     found = UTTERANCE.search(line)
                     if found and not found.group(1).endswith(" "):
                         spoken.append(found.group(1))
+                        self.everything.append(found.group(1))
             now = time.monotonic()
             if until is not None:
                 if any(re.search(until, s) for s in spoken) and now - last >= 0.3:
@@ -212,7 +214,6 @@ def main():
         check(closed, f"Tab round: back at the first stop after {len(round_)} stops")
 
         print("== Orca says what each key did (to be worded by the program)")
-        check(any(s.startswith("Veltrano frame") for s in first), "the main window is a frame named Veltrano")
         check(any(s.startswith("3D view") for s in first), "the first focus after the splash is the 3D view")
         check("3D view" in round_, "the 3D view is in the Tab round")
 
@@ -277,6 +278,11 @@ def main():
             check(any("angle 10" in s for s in after), "closed, the frame is drawn and said")
     finally:
         stop(host)
+
+    # Orca names the window whenever it becomes active (after the splash, after the box); when
+    # the focus event comes first it may say only the focus, so the whole session is asked.
+    check(any(s.startswith("Veltrano frame") for s in orca.everything),
+          "the main window is a frame named Veltrano")
     print(f"the session took {time.monotonic() - started:.0f} s")
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0
