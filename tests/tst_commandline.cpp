@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,7 +1,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

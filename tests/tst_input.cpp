@@ -1,6 +1,6 @@
 #include <QAccessible>
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include "navigation.h"
 #include "recordinghost.h"

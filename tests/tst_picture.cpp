@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "picture.h"
 #include "windowfixture.h"

@@ -1,7 +1,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 // The built program as a user starts it, driven with real X input (xdotool): the splash, the
 // main window, the exit dot, and a display without OpenGL.

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <qopengl.h>
 
 #include <cmath>

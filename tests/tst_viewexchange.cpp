@@ -5,7 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <functional>
 

@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QBuffer>
+#include <QTest>
+#include <QtEndian>
 #include <cfloat>
 #include <clocale>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <qopengl.h>
 
 #include "commands.h"

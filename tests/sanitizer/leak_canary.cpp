@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 // Leaks on purpose, from inside a test function as Qt Test calls it. Under the leak checker
 // with the suite's suppressions this must be reported: if it is not, the suppressions hide
