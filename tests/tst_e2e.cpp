@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -611,6 +612,17 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::init()
 {
+    // The suite runs this program twice side by side, each run with one part of the functions:
+    // VELTRANO_E2E_PART=views for views kept, shared and returned to, =panel for the rest (and
+    // for any function added later). Run by hand, without it, every function runs.
+    static const QSet<QByteArray> views{
+        "viewRoundTripIsExactOnScreen", "pasteAndCopy", "exportPicture", "dropOpensAView",
+        "backForwardAndHome",           "commandLine"};
+    const QByteArray part = qgetenv("VELTRANO_E2E_PART");
+    const bool isView = views.contains(QTest::currentTestFunction());
+    if (!part.isEmpty() && (part == "views") != isView) {
+        QSKIP("runs in the suite's other part of the end-to-end test (VELTRANO_E2E_PART)");
+    }
     StopProgram(m_plain);
     Point(m_plain, QPoint(-100, -100)); // the pointer rests outside the window
     StartProgram(m_plain);
