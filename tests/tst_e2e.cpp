@@ -206,7 +206,8 @@ private:
     static bool WaitForWindowsToGo(const Session& session, const QString& title,
                                    const QStringList& left = {});
     // Answers a file dialog as a person does: the whole name replaced by a path, then Return.
-    static void ChooseFile(const Session& session, const QString& path);
+    static void ChooseFile(const Session& session, const QString& dialog, const QString& path);
+    static void KeysTo(const Session& session, const QString& window);
     static bool WaitForFile(const QString& path);
     // The program's text on the clipboard; and text put there by another client (xclip).
     static QByteArray Clipboard(const Session& session);
@@ -496,8 +497,15 @@ bool TestEndToEnd::WaitForWindowsToGo(const Session& session, const QString& tit
     return false;
 }
 
-void TestEndToEnd::ChooseFile(const Session& session, const QString& path)
+// Waits until a window just shown has the keys, so that none typed for it goes astray.
+void TestEndToEnd::KeysTo(const Session& session, const QString& window)
 {
+    XDo(session, {"windowfocus", "--sync", window});
+}
+
+void TestEndToEnd::ChooseFile(const Session& session, const QString& dialog, const QString& path)
+{
+    KeysTo(session, dialog);
     XDo(session, {"key", "ctrl+a"}); // the name the dialog offers
     XDo(session, {"type", path});
     XDo(session, {"key", "Return"});
@@ -973,8 +981,9 @@ void TestEndToEnd::viewRoundTripIsExactOnScreen()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("reached.veltrano"));
     XDo(m_plain, {"key", "ctrl+s"});
-    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Save view")).isEmpty(), "no save dialog");
-    ChooseFile(m_plain, path);
+    const QString dialog = WaitForWindow(m_plain, QStringLiteral("Save view"));
+    QVERIFY2(!dialog.isEmpty(), "no save dialog");
+    ChooseFile(m_plain, dialog, path);
     QVERIFY2(WaitForFile(path), "the view was not saved");
     const QString saved = ViewIn(path, ViewOf(arithmetic.state));
     QVERIFY2(saved.isEmpty(), qPrintable(saved));
@@ -1034,8 +1043,9 @@ void TestEndToEnd::pasteAndCopy()
     const QStringList windows = ShownWindows(m_plain, QStringLiteral("Veltrano"));
     QCOMPARE(windows.size(), 1);
     XDo(m_plain, {"key", "ctrl+v"});
-    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Veltrano"), windows).isEmpty(),
-             "no message box");
+    const QString box = WaitForWindow(m_plain, QStringLiteral("Veltrano"), windows);
+    QVERIFY2(!box.isEmpty(), "no message box");
+    KeysTo(m_plain, box);
     XDo(m_plain, {"key", "Return"});
     QVERIFY2(WaitForWindowsToGo(m_plain, QStringLiteral("Veltrano"), windows),
              "the message box stays");
@@ -1069,10 +1079,11 @@ void TestEndToEnd::exportPicture()
     XDo(m_plain, {"key", "ctrl+e"});
     const QString side = WaitForWindow(m_plain, QStringLiteral("Export picture"));
     QVERIFY2(!side.isEmpty(), "no dialog for the side");
+    KeysTo(m_plain, side);
     XDo(m_plain, {"key", "Return"}); // the side offered
-    QVERIFY2(!WaitForWindow(m_plain, QStringLiteral("Export picture"), {side}).isEmpty(),
-             "no save dialog");
-    ChooseFile(m_plain, path);
+    const QString dialog = WaitForWindow(m_plain, QStringLiteral("Export picture"), {side});
+    QVERIFY2(!dialog.isEmpty(), "no save dialog");
+    ChooseFile(m_plain, dialog, path);
     QVERIFY2(WaitForFile(path), "no picture written");
     const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(400, 400));
