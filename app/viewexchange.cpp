@@ -213,12 +213,12 @@ void ViewExchange::ExportPicture()
 
 void ViewExchange::Back()
 {
-    Step(m_history.Back(), "back");
+    Step(m_history.Back(), "back", "no earlier window");
 }
 
 void ViewExchange::Forward()
 {
-    Step(m_history.Forward(), "forward");
+    Step(m_history.Forward(), "forward", "no later window");
 }
 
 void ViewExchange::Home()
@@ -234,10 +234,11 @@ void ViewExchange::PressedMap()
     m_history.Visit(WindowHistory::Of(m_host.State()));
 }
 
-void ViewExchange::Step(const std::optional<WindowHistory::Window>& window, const char* said)
+void ViewExchange::Step(const std::optional<WindowHistory::Window>& window, const char* said,
+                        const char* atTheEnd)
 {
     if (!window) {
-        Say(QStringLiteral("no window %1").arg(QLatin1String(said)));
+        Say(QString::fromLatin1(atTheEnd));
         return;
     }
     ShowWindow(m_host, *window);

@@ -49,7 +49,8 @@ private:
     void AddShortcuts();
     bool Open(const QString& path, const Decoded& read);
     void Show(const View& view, const QString& said);
-    void Step(const std::optional<WindowHistory::Window>& window, const char* said);
+    void Step(const std::optional<WindowHistory::Window>& window, const char* said,
+              const char* atTheEnd);
     void Refuse(const QString& sentence);
     void Say(const QString& text);
     QString WindowWords() const;
