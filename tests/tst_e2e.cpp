@@ -262,7 +262,7 @@ void TestEndToEnd::StopProgram(Session& session)
 {
     if (session.program.state() != QProcess::NotRunning) {
         session.program.kill();
-        session.program.waitForFinished(3000);
+        session.program.waitForFinished(15000); // a loaded machine may take its time
     }
 }
 
@@ -991,6 +991,7 @@ void TestEndToEnd::viewRoundTripIsExactOnScreen()
     QVERIFY2(WaitForScreen(m_plain, window, reached) == 0, "saving changed the screen");
 
     StopProgram(m_plain);
+    QCOMPARE(m_plain.program.state(), QProcess::NotRunning);
     StartProgram(m_plain, {path});
     QVERIFY(m_plain.program.waitForStarted(5000));
     WaitForSplash(m_plain);
