@@ -126,6 +126,7 @@ private:
     static bool StartServer(Session& session, QSize screen, qreal scale);
     static void StartProgram(Session& session, const QStringList& arguments = {});
     static void StopProgram(Session& session);
+    static void EndSession(Session& session);                  // the program, then its X server
     static void Point(const Session& session, QPoint logical); // moves the pointer there
     // xdotool, as is; returns what it prints.
     static QByteArray XDo(const Session& session, const QStringList& arguments);
@@ -640,9 +641,14 @@ void TestEndToEnd::init()
 
 void TestEndToEnd::cleanupTestCase()
 {
-    StopProgram(m_plain);
-    m_plain.server.kill();
-    m_plain.server.waitForFinished(3000);
+    EndSession(m_plain);
+}
+
+void TestEndToEnd::EndSession(Session& session)
+{
+    StopProgram(session);
+    session.server.kill();
+    session.server.waitForFinished(3000);
 }
 
 void TestEndToEnd::splashCentredAndMainWindowHidden()
@@ -822,12 +828,7 @@ void TestEndToEnd::scaledScreen()
     QVERIFY(StartServer(scaled, {2048, 1536}, 2));
     StartProgram(scaled);
     QVERIFY(scaled.program.waitForStarted(5000));
-    auto stop = qScopeGuard([&] {
-        scaled.program.kill();
-        scaled.program.waitForFinished(3000);
-        scaled.server.kill();
-        scaled.server.waitForFinished(3000);
-    });
+    auto stop = qScopeGuard([&] { EndSession(scaled); });
     QTest::qWait(2000);
     Click(scaled, {300, 220}); // the splash
     const QImage skin = Asset("skin@2x.png");
@@ -914,12 +915,7 @@ void TestEndToEnd::fractionalScale()
     QVERIFY(StartServer(scaled, {1800, 1320}, 1.5));
     StartProgram(scaled);
     QVERIFY(scaled.program.waitForStarted(5000));
-    auto stop = qScopeGuard([&] {
-        scaled.program.kill();
-        scaled.program.waitForFinished(3000);
-        scaled.server.kill();
-        scaled.server.waitForFinished(3000);
-    });
+    auto stop = qScopeGuard([&] { EndSession(scaled); });
     QTest::qWait(2000);
     Click(scaled, {300, 220}); // the splash
     const QImage sharp = SkinAtScale(Asset("skin@2x.png"), 2.0, 1.5);
