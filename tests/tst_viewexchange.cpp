@@ -1,10 +1,12 @@
 #include <GL/gl.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -144,6 +146,10 @@ void TestViewExchange::initTestCase()
 {
     // Qt's own dialogs, whatever desktop the test runs on, so that they can be answered.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // No history from earlier runs: a dialog that remembers other folders may put its own file
+    // name back in place of the one it is given.
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                  QStringLiteral("/QtProject.conf"));
     m_window = new fVeltrano(nullptr);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
