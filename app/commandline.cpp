@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#include "outsidetext.h"
+
 namespace {
 
 const QString kProgram = QString::fromLatin1(kProgramName);
@@ -122,9 +124,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString& name = unknown.first();
-            return Failure(
-                QStringLiteral("unknown option '%1%2'")
-                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+            return Failure(QStringLiteral("unknown option '%1%2'")
+                               .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                                    OutsideValue(name)));
         }
         return Failure(AsMessage(parser.errorText()));
     }
@@ -151,7 +153,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (files.size() > 1) {
         return Failure(QStringLiteral("only one FILE can be opened, but %1 are given: '%2'")
                            .arg(files.size())
-                           .arg(files.join(QStringLiteral("', '"))));
+                           .arg(EscapedText(files.join(QStringLiteral("', '")))));
     }
     if (files.size() == 1) {
         if (files.first().isEmpty()) {
@@ -179,7 +181,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             return Failure(QStringLiteral("--size must be a whole number from %1 to %2, not '%3'")
                                .arg(kPictureSideMin)
                                .arg(kPictureSideMax)
-                               .arg(value));
+                               .arg(OutsideValue(value)));
         }
         result.size = side;
     }
@@ -198,7 +200,7 @@ QStringList ArgumentsAfterProgramName(int argc, char** argv)
 int FinishWithoutWindow(const CommandLine& commandLine)
 {
     std::FILE* stream = commandLine.action == CommandLine::Action::Fail ? stderr : stdout;
-    std::fputs(commandLine.text.toLocal8Bit().constData(), stream);
+    std::fputs(ForTerminal(commandLine.text).constData(), stream);
     std::fflush(stream);
     return commandLine.exitCode;
 }

@@ -1,7 +1,6 @@
 #include "fveltrano.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -16,6 +15,7 @@
 #include "glsurface.h"
 #include "hotarea.h"
 #include "lampwidget.h"
+#include "messagebox.h"
 #include "narration.h"
 #include "navigation.h"
 #include "overviewdisc.h"
@@ -124,7 +124,7 @@ void fVeltrano::CreateControls()
     connect(m_disc, &OverviewDisc::Pressed, this,
             [this](Qt::MouseButton button, QPoint at) { Press(button, {}, at); });
     connect(m_disc, &OverviewDisc::CrosshairMoved, this, [this](QPoint at) {
-        m_announcer->Say(Text(MapPointText(m_state, m_fieldQuality, at.x(), at.y())));
+        m_announcer->Say(Text(MapPointText(m_state, m_shown.FieldQuality(), at.x(), at.y())));
     });
     QWidget* previous = m_pane;
     for (const panel::HotArea* place : panel::kReadingOrder) {
@@ -157,8 +157,9 @@ void fVeltrano::CreateControls()
     m_shpCreate = new LampWidget(panel::kCreateLamp, this);
     m_shpRender = new LampWidget(panel::kRenderLamp, this);
     m_announcer = new Announcer(this);
-    m_exchange =
-        new ViewExchange(*this, *this, *m_surface, *m_announcer, [this] { BeginUserAction(); });
+    m_exchange = new ViewExchange(
+        *this, *this, *m_surface, *m_announcer, [this] { BeginUserAction(); },
+        [this] { return ShownView(); });
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -267,13 +268,14 @@ void fVeltrano::GL_SetupRC()
 void fVeltrano::CreateFractal()
 {
     ::CreateFractal(m_state, *this);
-    m_fieldQuality = m_state.Quality;
+    m_shown.Created(m_state);
 }
 
 void fVeltrano::CompileSurface()
 {
     ::CompileSurface(*m_surface, m_state, *this,
                      [this](int16_t k, int16_t j) { PlotOverviewPoint(m_state, *this, k, j); });
+    m_shown.Compiled(m_state);
     m_disc->setAccessibleDescription(Text(WindowText(m_state)));
 }
 
@@ -306,7 +308,7 @@ void fVeltrano::ReportSurfaceError(const std::string& text)
     }
     m_errorReported = true;
     m_reportingError = true;
-    QMessageBox::critical(this, QString::fromLatin1(kErrorTitle), QString::fromStdString(text));
+    ShowMessage(this, QMessageBox::Critical, QString::fromLatin1(kErrorTitle), Text(text));
     m_reportingError = false;
     activateWindow(); // the keys come back from the box, window manager or not
 }

@@ -9,6 +9,7 @@
 #include "commandhost.h"
 #include "overviewmap.h"
 #include "panellayout.h"
+#include "shownview.h"
 #include "statusfeedback.h"
 #include "viewgestures.h"
 #include "viewstate.h"
@@ -41,8 +42,11 @@ public:
     bool BusyCursorSet() const { return m_busyCursor; }
     // Shows the window and makes it the active one, with the keyboard focus on the 3D view.
     void ShowActive();
-    // Views in files, on the clipboard and dropped, pictures, and the windows visited.
+    // Views in files, on the clipboard and dropped, pictures, and the views visited.
     ViewExchange& Exchange() { return *m_exchange; }
+    // The view on screen, which a setting changed since the last creation or compilation does
+    // not alter.
+    View ShownView() const { return m_shown.Of(m_state); }
 
     // StatusFeedback
     void SetBusyCursor(bool busy) override;
@@ -84,7 +88,7 @@ private:
     BarLabel* LabelFor(Bar bar) const;
 
     ViewState m_state;
-    int16_t m_fieldQuality = 0;     // the Quality the field on show was computed with
+    ShownSettings m_shown;          // what the field and the surface on show were made with
     GlSurface* m_surface = nullptr; // owned by the GL container
     // The lamps, bars and toggles the feedback and the commands drive, by their names in the
     // panel layout.

@@ -7,6 +7,7 @@
 #include "commandline.h"
 #include "createfractal.h"
 #include "glsurface.h"
+#include "outsidetext.h"
 #include "picture.h"
 #include "setup.h"
 #include "terrain.h"
@@ -26,7 +27,7 @@ public:
 
 int Fail(const QString& sentence)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, qPrintable(sentence));
+    std::fprintf(stderr, "%s: %s\n", kProgramName, ForTerminal(sentence).constData());
     return kExitFailure;
 }
 

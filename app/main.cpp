@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "commandline.h"
@@ -10,6 +9,8 @@
 #include "fveltrano.h"
 #include "glsurface.h"
 #include "headlessexport.h"
+#include "messagebox.h"
+#include "outsidetext.h"
 #include "skinimage.h"
 #include "viewexchange.h"
 
@@ -42,12 +43,27 @@ int main(int argc, char** argv)
     if (commandLine.Exports()) {
         return ExportWithoutWindow(commandLine.file, commandLine.exportPath, commandLine.size);
     }
+    // Platforms such as offscreen and minimal show no window to anyone: a box there would wait
+    // for ever.
+    const QString platform = QGuiApplication::platformName();
+    const bool seen =
+        platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
     if (!GlSurface::OpenGLAvailable()) {
         const char* text = "Veltrano draws its landscape with OpenGL, but this display offers no "
                            "OpenGL context. Please install an OpenGL driver (for example Mesa) and "
                            "start Veltrano again.";
         std::fprintf(stderr, "veltrano: %s\n", text);
-        QMessageBox::critical(nullptr, QStringLiteral("Veltrano"), QString::fromUtf8(text));
+        if (seen) {
+            ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("Veltrano"),
+                        QString::fromUtf8(text));
+        }
+        return kExitFailure;
+    }
+    if (!seen) {
+        std::fprintf(stderr,
+                     "veltrano: the platform \"%s\" shows no window, so there is nothing to "
+                     "use; to draw a picture without a display, add --export OUT\n",
+                     ForTerminal(platform).constData());
         return kExitFailure;
     }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -17,8 +16,11 @@
 #include "announcer.h"
 #include "fveltrano.h"
 #include "glsurface.h"
+#include "messagebox.h"
 #include "narration.h"
+#include "outsidetext.h"
 #include "picture.h"
+#include "savedialog.h"
 #include "viewcommands.h"
 #include "viewfileio.h"
 
@@ -28,7 +30,19 @@ const QString kTitle = QStringLiteral("Veltrano");
 
 QString Name(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return EscapedText(QFileInfo(path).fileName());
+}
+
+const QList<FileType> kViewTypes{{QStringLiteral("Veltrano view"), {QStringLiteral("veltrano")}}};
+
+QList<FileType> PictureTypes()
+{
+    QList<FileType> types{{QStringLiteral("PNG picture"), {QStringLiteral("png")}}};
+    if (PictureFormats().contains("jpeg")) {
+        types.append(
+            {QStringLiteral("JPEG picture"), {QStringLiteral("jpg"), QStringLiteral("jpeg")}});
+    }
+    return types;
 }
 
 // The first local file among dropped URLs; empty when there is none.
@@ -47,12 +61,29 @@ bool CanTake(const QMimeData* data)
     return data != nullptr && (!DroppedFile(*data).isEmpty() || data->hasText());
 }
 
+// A drop is taken as a copy (or, where the source offers only that, a link), never as a move: a
+// source that honours a move would delete the user's file.
+bool TakeAsCopy(QDropEvent& drop)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (drop.possibleActions() & action) {
+            drop.setDropAction(action);
+            drop.accept();
+            return true;
+        }
+    }
+    drop.ignore();
+    return false;
+}
+
 } // namespace
 
 ViewExchange::ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface,
-                           Announcer& announcer, std::function<void()> beginUserAction)
+                           Announcer& announcer, std::function<void()> beginUserAction,
+                           std::function<View()> shownView)
     : QObject(&window), m_window(window), m_host(host), m_surface(surface), m_announcer(announcer),
-      m_beginUserAction(std::move(beginUserAction)), m_folder(QDir::homePath())
+      m_beginUserAction(std::move(beginUserAction)), m_shownView(std::move(shownView)),
+      m_folder(QDir::homePath())
 {
     AddShortcuts();
     m_window.setAcceptDrops(true);
@@ -110,7 +141,7 @@ void ViewExchange::OpenWhenReady(const QString& path)
         [this, path] {
             const Decoded read = ReadView(path);
             if (!read.view) { // the line comes first: the box waits for the user
-                std::fprintf(stderr, "veltrano: %s\n", qPrintable(read.problem));
+                std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
             }
             Open(path, read);
         },
@@ -130,17 +161,19 @@ bool ViewExchange::Open(const QString& path, const Decoded& read)
 
 void ViewExchange::Save()
 {
-    QString path = QFileDialog::getSaveFileName(
+    const QString path = AskWhereToSave(
         &m_window, QStringLiteral("Save view"),
         QDir(m_folder).filePath(QStringLiteral("view%1").arg(QLatin1String(kViewFileSuffix))),
-        QStringLiteral("Veltrano views (*%1)").arg(QLatin1String(kViewFileSuffix)));
+        kViewTypes);
     if (path.isEmpty()) {
         return;
     }
-    if (!path.endsWith(QLatin1String(kViewFileSuffix))) {
-        path += QLatin1String(kViewFileSuffix);
+    if (const QString wrong = UnsupportedSuffix(path, QStringLiteral("views"), kViewTypes);
+        !wrong.isEmpty()) {
+        Refuse(wrong);
+        return;
     }
-    const QString error = WriteView(path, ViewOf(m_host.State()));
+    const QString error = WriteView(path, m_shownView());
     if (!error.isEmpty()) {
         Refuse(error);
         return;
@@ -151,7 +184,7 @@ void ViewExchange::Save()
 
 void ViewExchange::Copy()
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(EncodeView(ViewOf(m_host.State()))));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(EncodeView(m_shownView())));
     Say(QStringLiteral("view copied"));
 }
 
@@ -179,28 +212,25 @@ void ViewExchange::ExportPicture()
     if (!chosen) {
         return;
     }
-    QStringList filters{QStringLiteral("PNG picture (*.png)")};
-    if (PictureFormats().contains("jpeg")) {
-        filters << QStringLiteral("JPEG picture (*.jpg *.jpeg)");
-    }
-    QString path =
-        QFileDialog::getSaveFileName(&m_window, QStringLiteral("Export picture"),
-                                     QDir(m_folder).filePath(QStringLiteral("veltrano.png")),
-                                     filters.join(QStringLiteral(";;")));
+    const QList<FileType> types = PictureTypes();
+    const QString path =
+        AskWhereToSave(&m_window, QStringLiteral("Export picture"),
+                       QDir(m_folder).filePath(QStringLiteral("veltrano.png")), types);
     if (path.isEmpty()) {
         return;
     }
-    if (PictureFormatFor(path).isEmpty()) {
-        path += QStringLiteral(".png");
+    if (const QString wrong = UnsupportedSuffix(path, QStringLiteral("pictures"), types);
+        !wrong.isEmpty()) {
+        Refuse(wrong);
+        return;
     }
     const Picture picture = RenderPicture(m_surface, m_host.State(), side);
     if (picture.image.isNull()) {
-        QMessageBox::critical(&m_window, QString::fromLatin1(fVeltrano::kErrorTitle),
-                              picture.error);
+        ShowMessage(&m_window, QMessageBox::Critical, QString::fromLatin1(fVeltrano::kErrorTitle),
+                    picture.error);
         return;
     }
-    const QString error =
-        WritePicture(path, picture.image, ViewOf(m_host.State()), PictureFormatFor(path));
+    const QString error = WritePicture(path, picture.image, m_shownView(), PictureFormatFor(path));
     if (!error.isEmpty()) {
         Refuse(error);
         return;
@@ -223,25 +253,23 @@ void ViewExchange::Forward()
 
 void ViewExchange::Home()
 {
-    const WindowHistory::Window start = WindowHistory::Of(ViewState{});
-    ShowWindow(m_host, start);
-    m_history.Visit(start);
+    ShowStartWindow(m_host);
+    m_history.Visit(m_shownView());
     Say(QStringLiteral("start window, %1").arg(WindowWords()));
 }
 
 void ViewExchange::PressedMap()
 {
-    m_history.Visit(WindowHistory::Of(m_host.State()));
+    m_history.Visit(m_shownView());
 }
 
-void ViewExchange::Step(const std::optional<WindowHistory::Window>& window, const char* said,
-                        const char* atTheEnd)
+void ViewExchange::Step(const std::optional<View>& view, const char* said, const char* atTheEnd)
 {
-    if (!window) {
+    if (!view) {
         Say(QString::fromLatin1(atTheEnd));
         return;
     }
-    ShowWindow(m_host, *window);
+    ShowView(m_host, *view);
     Say(QStringLiteral("%1, %2").arg(QLatin1String(said), WindowWords()));
 }
 
@@ -253,18 +281,16 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (CanTake(drag->mimeData())) {
-            drag->acceptProposedAction();
+        if (CanTake(drag->mimeData()) && TakeAsCopy(*drag)) {
             return true;
         }
         break;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!CanTake(drop->mimeData())) {
+        if (!CanTake(drop->mimeData()) || !TakeAsCopy(*drop)) {
             break;
         }
-        drop->acceptProposedAction();
         m_beginUserAction();
         const QString file = DroppedFile(*drop->mimeData());
         if (!file.isEmpty()) {
@@ -299,13 +325,13 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
 void ViewExchange::Show(const View& view, const QString& said)
 {
     ShowView(m_host, view);
-    m_history.Visit(WindowHistory::Of(m_host.State()));
+    m_history.Visit(m_shownView());
     Say(QStringLiteral("%1, %2").arg(said, WindowWords()));
 }
 
 void ViewExchange::Refuse(const QString& sentence)
 {
-    QMessageBox::warning(&m_window, kTitle, sentence);
+    ShowMessage(&m_window, QMessageBox::Warning, kTitle, sentence);
     m_window.activateWindow();
 }
 

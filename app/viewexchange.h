@@ -6,14 +6,14 @@
 
 #include "commandhost.h"
 #include "viewcodec.h"
-#include "windowhistory.h"
+#include "viewhistory.h"
 
 class Announcer;
 class GlSurface;
 class QWidget;
 
 // What a person keeps, shares and returns to: views in files (Ctrl+O, Ctrl+S), on the clipboard
-// (Ctrl+C, Ctrl+V) and dropped on the window, pictures of the 3D view (Ctrl+E), and the windows
+// (Ctrl+C, Ctrl+V) and dropped on the window, pictures of the 3D view (Ctrl+E), and the views
 // visited in this session (Alt+Left and Alt+Right, the mouse's back and forward buttons, Home
 // for the start window). A view is shown as CREATE builds it; what cannot be read is refused
 // with a message that says why, and the view stays as it was. Each result is said aloud.
@@ -21,9 +21,10 @@ class ViewExchange : public QObject {
     Q_OBJECT
 
 public:
-    // `beginUserAction` is run before each action, as before a click.
+    // `beginUserAction` is run before each action, as before a click; `shownView` gives the
+    // view on screen, which is the one kept and visited.
     ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface, Announcer& announcer,
-                 std::function<void()> beginUserAction);
+                 std::function<void()> beginUserAction, std::function<View()> shownView);
 
     void Open();
     // Opens a file as Open() would with it chosen; false, after telling the user, when it holds
@@ -49,8 +50,7 @@ private:
     void AddShortcuts();
     bool Open(const QString& path, const Decoded& read);
     void Show(const View& view, const QString& said);
-    void Step(const std::optional<WindowHistory::Window>& window, const char* said,
-              const char* atTheEnd);
+    void Step(const std::optional<View>& view, const char* said, const char* atTheEnd);
     void Refuse(const QString& sentence);
     void Say(const QString& text);
     QString WindowWords() const;
@@ -60,6 +60,7 @@ private:
     GlSurface& m_surface;
     Announcer& m_announcer;
     std::function<void()> m_beginUserAction;
-    WindowHistory m_history;
+    std::function<View()> m_shownView;
+    ViewHistory m_history;
     QString m_folder; // where the last file was opened or saved
 };

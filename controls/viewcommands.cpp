@@ -13,8 +13,13 @@ void ShowView(CommandHost& host, const View& view)
     RebuildView(host);
 }
 
-void ShowWindow(CommandHost& host, const WindowHistory::Window& window)
+void ShowStartWindow(CommandHost& host)
 {
-    WindowHistory::Apply(window, host.State());
+    const ViewState start;
+    ViewState& state = host.State();
+    state.ReMin = start.ReMin;
+    state.ImMin = start.ImMin;
+    state.ReMax = start.ReMax;
+    state.ImMax = start.ImMax;
     RebuildView(host);
 }

@@ -2,7 +2,6 @@
 
 #include "commandhost.h"
 #include "viewcodec.h"
-#include "windowhistory.h"
 
 // Shows a checked view, whatever brought it (a file, the clipboard, a dropped file or picture,
 // the command line): every setting, the lamps and markers that show them, then the field, its
@@ -10,6 +9,6 @@
 // reached by clicks would show.
 void ShowView(CommandHost& host, const View& view);
 
-// Shows another window of the plane (a step through the history, the way home): the field, its
-// surface and a frame, as a zoom on the overview map builds them.
-void ShowWindow(CommandHost& host, const WindowHistory::Window& window);
+// Shows the start window of the plane with the settings as they are (the way home): the field,
+// its surface and a frame, as a zoom on the overview map builds them.
+void ShowStartWindow(CommandHost& host);

@@ -26,7 +26,7 @@ private slots:
     void zoomStopsAtTheLimitsOfDoubles_data();
     void zoomStopsAtTheLimitsOfDoubles();
     void showViewSetsEveryFieldThenRebuilds();
-    void showWindowRebuildsAsAZoomDoes();
+    void showStartWindowRebuildsAsAZoomDoes();
 };
 
 using Command = void (*)(CommandHost&);
@@ -379,15 +379,19 @@ void TestCommands::showViewSetsEveryFieldThenRebuilds()
     QCOMPARE(host.feedback.steps[2], std::string("text Quality |"));
 }
 
-void TestCommands::showWindowRebuildsAsAZoomDoes()
+void TestCommands::showStartWindowRebuildsAsAZoomDoes()
 {
     RecordingHost host;
-    ShowWindow(host, {-1.0, -0.5, 0.5, 1.0});
+    host.state.ReMin = -1.0;
+    host.state.ImMin = -0.5;
+    host.state.ReMax = 0.5;
+    host.state.ImMax = 1.0;
+    host.state.Quality = 70;
+    host.state.ViewAngle = 40;
+    ShowStartWindow(host);
     ViewState expected;
-    expected.ReMin = -1.0;
-    expected.ImMin = -0.5;
-    expected.ReMax = 0.5;
-    expected.ImMax = 1.0;
+    expected.Quality = 70; // the settings stay
+    expected.ViewAngle = 40;
     QVERIFY(SameState(host.state, expected));
     QCOMPARE(host.work, (std::vector<std::string>{"field", "surface", "frame"}));
     QVERIFY(host.feedback.steps.empty());

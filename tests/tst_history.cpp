@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "windowhistory.h"
+#include "viewhistory.h"
 
-// The windows of a session, stepped back and forward through as a browser steps through pages.
+// The views of a session, stepped back and forward through as a browser steps through pages.
 class TestHistory : public QObject {
     Q_OBJECT
 
@@ -10,85 +10,116 @@ private slots:
     void startsAtTheStartWindow();
     void backAndForward();
     void aNewVisitDropsTheStepsAhead();
-    void theSameWindowIsNoNewStep();
+    void theSameViewIsNoNewStep();
+    void keepsWholeViews();
     void keepsAThousandSteps();
 };
 
 namespace {
 
-using Window = WindowHistory::Window;
+const View kStart = ViewOf(ViewState{});
 
-Window Zoomed(int n)
+View Zoomed(int n)
 {
     const double width = 4.0 / (1 << (n % 30));
-    return {-2.0 + n * 1e-3, -2.0, -2.0 + n * 1e-3 + width, -2.0 + width};
+    View view = kStart;
+    view.ReMin = -2.0 + n * 1e-3;
+    view.ReMax = view.ReMin + width;
+    view.ImMax = view.ImMin + width;
+    return view;
+}
+
+bool Is(const std::optional<View>& view, const View& expected)
+{
+    return view && IdenticalViews(*view, expected);
 }
 
 } // namespace
 
 void TestHistory::startsAtTheStartWindow()
 {
-    WindowHistory history;
+    ViewHistory history;
     QCOMPARE(history.Size(), std::size_t{1});
     QVERIFY(!history.Back());
     QVERIFY(!history.Forward());
-    ViewState state;
-    state.ReMin = 7;
-    WindowHistory::Apply(Window{-2, -2, 2, 2}, state);
-    QVERIFY(WindowHistory::Of(state) == WindowHistory::Of(ViewState{}));
+    history.Visit(Zoomed(1));
+    QVERIFY(Is(history.Back(), kStart));
 }
 
 void TestHistory::backAndForward()
 {
-    WindowHistory history;
+    ViewHistory history;
     history.Visit(Zoomed(1));
     history.Visit(Zoomed(2));
-    QVERIFY(history.Back() == Zoomed(1));
-    QVERIFY(history.Back() == Window({-2, -2, 2, 2}));
+    QVERIFY(Is(history.Back(), Zoomed(1)));
+    QVERIFY(Is(history.Back(), kStart));
     QVERIFY(!history.Back());
-    QVERIFY(history.Forward() == Zoomed(1));
-    QVERIFY(history.Forward() == Zoomed(2));
+    QVERIFY(Is(history.Forward(), Zoomed(1)));
+    QVERIFY(Is(history.Forward(), Zoomed(2)));
     QVERIFY(!history.Forward());
 }
 
 void TestHistory::aNewVisitDropsTheStepsAhead()
 {
-    WindowHistory history;
+    ViewHistory history;
     history.Visit(Zoomed(1));
     history.Visit(Zoomed(2));
     history.Back();
     history.Visit(Zoomed(3));
     QVERIFY(!history.Forward());
-    QVERIFY(history.Back() == Zoomed(1));
+    QVERIFY(Is(history.Back(), Zoomed(1)));
     QCOMPARE(history.Size(), std::size_t{3});
 }
 
-void TestHistory::theSameWindowIsNoNewStep()
+void TestHistory::theSameViewIsNoNewStep()
 {
-    WindowHistory history;
+    ViewHistory history;
     history.Visit(Zoomed(1));
     history.Visit(Zoomed(1));
     QCOMPARE(history.Size(), std::size_t{2});
     history.Back();
-    history.Visit(Window{-2, -2, 2, 2}); // home from home: no step, and the way ahead stays
-    QVERIFY(history.Forward() == Zoomed(1));
+    history.Visit(kStart); // home from home: no step, and the way ahead stays
+    QVERIFY(Is(history.Forward(), Zoomed(1)));
+}
+
+// A step is the whole view: the same window with other settings or another camera (an opened
+// file, say) is a step of its own, and a step back gives every setting back, bit for bit.
+void TestHistory::keepsWholeViews()
+{
+    ViewHistory history;
+    View opened = kStart;
+    opened.Quality = 90;
+    opened.LinearMode = kTrue16;
+    opened.Elevated = kTrue16;
+    opened.ViewAngle = 250;
+    opened.ViewHeight = -35;
+    opened.ViewDistance = 320;
+    history.Visit(opened);
+    QCOMPARE(history.Size(), std::size_t{2});
+    View turned = opened;
+    turned.ViewAngle = 260; // one turn more
+    history.Visit(turned);
+    QCOMPARE(history.Size(), std::size_t{3});
+    QVERIFY(Is(history.Back(), opened));
+    QVERIFY(Is(history.Back(), kStart));
+    QVERIFY(Is(history.Forward(), opened));
 }
 
 void TestHistory::keepsAThousandSteps()
 {
-    WindowHistory history;
+    ViewHistory history;
     for (int n = 1; n <= 1500; ++n) {
         history.Visit(Zoomed(n));
     }
-    QCOMPARE(history.Size(), WindowHistory::kMaxSteps);
+    QCOMPARE(history.Size(), ViewHistory::kMaxSteps);
     int back = 0;
-    std::optional<Window> oldest;
+    std::optional<View> oldest;
     while (auto window = history.Back()) {
         oldest = window;
         ++back;
     }
     QCOMPARE(back, 999);
-    QVERIFY(oldest == Zoomed(501)); // the oldest 501 went first
+    QVERIFY(Is(oldest, Zoomed(501))); // the oldest 501 went first
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

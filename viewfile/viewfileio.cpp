@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "outsidetext.h"
+
 namespace {
 
 // The first bytes of the pictures that can carry a view.
@@ -17,7 +19,7 @@ constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
 // A file as messages name it: its file name, in quotation marks.
 QString Named(const QString& path)
 {
-    return QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+    return QStringLiteral("“%1”").arg(EscapedText(QFileInfo(path).fileName()));
 }
 
 Decoded Refused(const QString& path, const QString& problem)
