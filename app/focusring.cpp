@@ -6,10 +6,29 @@
 
 #include "panellayout.h"
 
-bool FocusFromKeyboard(Qt::FocusReason reason)
+namespace {
+
+// Focus that leaves or comes back with the window's activation, not by a person's move.
+bool WithTheWindow(Qt::FocusReason reason)
 {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::ShortcutFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+void FocusVisibility::FocusIn(Qt::FocusReason reason)
+{
+    if (!WithTheWindow(reason)) {
+        m_visible = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                    reason == Qt::ShortcutFocusReason;
+    }
+}
+
+void FocusVisibility::FocusOut(Qt::FocusReason reason)
+{
+    if (!WithTheWindow(reason)) {
+        m_visible = false;
+    }
 }
 
 void DrawFocusRing(QPainter& painter, const QRectF& area, qreal cornerRadius)

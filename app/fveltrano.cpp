@@ -126,6 +126,8 @@ void fVeltrano::CreateControls()
     connect(m_disc, &OverviewDisc::CrosshairMoved, this, [this](QPoint at) {
         m_announcer->Say(Text(MapPointText(m_state, m_shown.FieldQuality(), at.x(), at.y())));
     });
+    connect(m_disc, &OverviewDisc::EdgeReached, this,
+            [this] { m_announcer->Say(QString::fromLatin1(kEdgeOfMapText)); });
     QWidget* previous = m_pane;
     for (const panel::HotArea* place : panel::kReadingOrder) {
         setTabOrder(previous, areas.at(place));
@@ -193,14 +195,14 @@ void fVeltrano::mousePressEvent(QMouseEvent* event)
 void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at)
 {
     BeginUserAction();
-    const double width = m_state.ReMax - m_state.ReMin;
-    Form_MouseDown(*this, ButtonCode(button), ShiftCode(modifiers), static_cast<float>(at.x()),
-                   static_cast<float>(at.y()));
-    const double zoomed = m_state.ReMax - m_state.ReMin;
-    if (zoomed != width) {
+    const Zoomed zoomed = Form_MouseDown(*this, ButtonCode(button), ShiftCode(modifiers),
+                                         static_cast<float>(at.x()), static_cast<float>(at.y()));
+    if (zoomed == Zoomed::In || zoomed == Zoomed::Out) {
         m_exchange->PressedMap();
-        m_announcer->Say(
-            Text((zoomed < width ? "zoomed in, " : "zoomed out, ") + WindowText(m_state)));
+        m_disc->CentreCrosshair(); // where the point just zoomed at now lies
+    }
+    if (const std::string said = ZoomText(zoomed, m_state); !said.empty()) {
+        m_announcer->Say(Text(said));
     }
 }
 

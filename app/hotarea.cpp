@@ -72,20 +72,20 @@ void HotArea::paintEvent(QPaintEvent*)
 
 void HotArea::focusInEvent(QFocusEvent* event)
 {
-    m_focusVisible = FocusFromKeyboard(event->reason());
+    m_focus.FocusIn(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 
 void HotArea::focusOutEvent(QFocusEvent* event)
 {
-    m_focusVisible = false;
+    m_focus.FocusOut(event->reason());
     QAbstractButton::focusOutEvent(event);
 }
 
 void HotArea::keyPressEvent(QKeyEvent* event)
 {
-    if (PressKey(*event) && !m_focusVisible) {
-        m_focusVisible = true; // first show where the focus is; the next press presses
+    if (PressKey(*event) && !m_focus.Visible()) {
+        m_focus.Show(); // first show where the focus is; the next press presses
         update();
         event->accept();
         return;

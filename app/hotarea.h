@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focusring.h"
+
 #include <QAbstractButton>
 
 #include "panellayout.h"
@@ -17,7 +19,7 @@ class HotArea : public QAbstractButton {
 public:
     HotArea(const panel::HotArea& place, QWidget* parent);
 
-    bool FocusShown() const { return hasFocus() && m_focusVisible; }
+    bool FocusShown() const { return hasFocus() && m_focus.Visible(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -28,5 +30,5 @@ protected:
     void nextCheckState() override;
 
 private:
-    bool m_focusVisible = false; // focus came from the keyboard
+    FocusVisibility m_focus; // whether the focus is shown
 };

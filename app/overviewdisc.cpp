@@ -68,9 +68,13 @@ public:
 
 } // namespace
 
-OverviewDisc::OverviewDisc(QWidget* parent)
-    : QWidget(parent),
-      m_crosshair(panel::kDiscCentreX - panel::kMap.left, panel::kDiscCentreY - panel::kMap.top)
+namespace {
+
+const QPoint kCentre(panel::kDiscCentreX - panel::kMap.left, panel::kDiscCentreY - panel::kMap.top);
+
+} // namespace
+
+OverviewDisc::OverviewDisc(QWidget* parent) : QWidget(parent), m_crosshair(kCentre)
 {
     ProvideAccessible<OverviewDisc, DiscAccessible>();
     setObjectName(QStringLiteral("OverviewDisc"));
@@ -84,6 +88,12 @@ OverviewDisc::OverviewDisc(QWidget* parent)
 QPoint OverviewDisc::Crosshair() const
 {
     return pos() + m_crosshair;
+}
+
+void OverviewDisc::CentreCrosshair()
+{
+    m_crosshair = kCentre;
+    update();
 }
 
 void OverviewDisc::PressAt(Qt::MouseButton button)
@@ -143,6 +153,7 @@ void OverviewDisc::Move(int dx, int dy)
             return;
         }
     }
+    emit EdgeReached();
 }
 
 void OverviewDisc::paintEvent(QPaintEvent*)
@@ -151,7 +162,7 @@ void OverviewDisc::paintEvent(QPaintEvent*)
         return; // the map beneath shows as it is
     }
     QPainter painter(this);
-    if (m_focusVisible) { // the ring around the disc's hole, as around a focused hot area
+    if (m_focus.Visible()) { // the ring around the disc's hole, as around a focused hot area
         const QPointF centre(panel::kDiscCentreX - panel::kMap.left + 0.5,
                              panel::kDiscCentreY - panel::kMap.top + 0.5);
         const qreal outer = panel::kDiscHoleRadius + 2; // the ring's outer edge
@@ -175,14 +186,14 @@ void OverviewDisc::paintEvent(QPaintEvent*)
 
 void OverviewDisc::focusInEvent(QFocusEvent* event)
 {
-    m_focusVisible = FocusFromKeyboard(event->reason());
+    m_focus.FocusIn(event->reason());
     QWidget::focusInEvent(event);
     update();
 }
 
 void OverviewDisc::focusOutEvent(QFocusEvent* event)
 {
-    m_focusVisible = false;
+    m_focus.FocusOut(event->reason());
     QWidget::focusOutEvent(event);
     update();
 }

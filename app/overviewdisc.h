@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focusring.h"
+
 #include <QWidget>
 
 // The overview disc as the keyboard and assistive technology reach it: a focusable square over
@@ -20,6 +22,9 @@ public:
     explicit OverviewDisc(QWidget* parent);
 
     QPoint Crosshair() const; // in window pixels
+    // Puts the crosshair back on the disc's centre pixel, the one nearest the point a zoom has
+    // just centred the map on.
+    void CentreCrosshair();
     // A press of `button` at the crosshair, as the mouse would give it there.
     void PressAt(Qt::MouseButton button);
 
@@ -28,6 +33,8 @@ signals:
     void Pressed(Qt::MouseButton button, QPoint at);
     // The crosshair has moved to a window pixel.
     void CrosshairMoved(QPoint at);
+    // An arrow asked the crosshair to leave the disc: it stays where it is.
+    void EdgeReached();
 
 protected:
     bool event(QEvent* event) override;
@@ -39,6 +46,6 @@ protected:
 private:
     void Move(int dx, int dy);
 
-    QPoint m_crosshair;          // in this widget's pixels, which are the map's
-    bool m_focusVisible = false; // focus came from the keyboard: a ring shows around the disc
+    QPoint m_crosshair;      // in this widget's pixels, which are the map's
+    FocusVisibility m_focus; // whether the focus is shown
 };

@@ -38,7 +38,7 @@ void ViewPane::DescribeCamera(const QString& camera)
 
 void ViewPane::paintEvent(QPaintEvent*)
 {
-    if (hasFocus() && m_focusVisible) {
+    if (hasFocus() && m_focus.Visible()) {
         QPainter painter(this);
         DrawFocusRing(painter, rect(), kMargin);
     }
@@ -46,14 +46,14 @@ void ViewPane::paintEvent(QPaintEvent*)
 
 void ViewPane::focusInEvent(QFocusEvent* event)
 {
-    m_focusVisible = FocusFromKeyboard(event->reason());
+    m_focus.FocusIn(event->reason());
     QWidget::focusInEvent(event);
     update();
 }
 
 void ViewPane::focusOutEvent(QFocusEvent* event)
 {
-    m_focusVisible = false;
+    m_focus.FocusOut(event->reason());
     QWidget::focusOutEvent(event);
     update();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focusring.h"
+
 #include <QWidget>
 
 // The 3D view as the keyboard and assistive technology reach it: a focusable pane just around
@@ -21,5 +23,5 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool m_focusVisible = false;
+    FocusVisibility m_focus; // whether the focus is shown
 };

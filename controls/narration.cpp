@@ -105,17 +105,35 @@ std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, in
     if (!OnOverviewDisc(x, y)) {
         return {};
     }
-    // The pixel shows grid point (2u + 1, 2v + 1) of the field.
-    const int k = 2 * (x - kPlotOriginX) + 1;
-    const int j = 2 * (y - kPlotOriginY) + 1;
+    // A press on the pixel zooms at grid point (2u, 2v), the neighbour of the one it shows.
+    const int k = 2 * (x - kPlotOriginX);
+    const int j = 2 * (y - kPlotOriginY);
     const double step = SampleStep(state.ReMin, state.ReMax);
     const double re = SampleAt(state.ReMin, step, k);
     const double im = SampleAt(state.ImMin, step, j);
     const Escape escape = Iterate(re, im, fieldQuality);
     std::string text = ComplexText(re, im, state.ReMax - state.ReMin) + ", ";
     if (escape.magnitude < kBailout) {
-        return text + "inside the set";
+        return text + "no escape within " + std::to_string(fieldQuality) + " iterations";
     }
-    return text + "escapes after " + Whole(escape.passes) + " iterations, height " +
+    return text + "escapes after " + Whole(escape.passes) +
+           (escape.passes == 1 ? " iteration" : " iterations") + ", height " +
            std::to_string(state.HeightField(k, j));
+}
+
+std::string ZoomText(Zoomed zoomed, const ViewState& state)
+{
+    switch (zoomed) {
+    case Zoomed::In:
+        return "zoomed in, " + WindowText(state);
+    case Zoomed::Out:
+        return "zoomed out, " + WindowText(state);
+    case Zoomed::CannotZoomIn:
+        return "cannot zoom in further";
+    case Zoomed::CannotZoomOut:
+        return "cannot zoom out further";
+    case Zoomed::No:
+        break;
+    }
+    return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "navigation.h"
 #include "viewstate.h"
 
 // What the program says of the view in words, briefly and in the user's terms, for a screen
@@ -24,7 +25,15 @@ std::string WindowText(const ViewState& state);
 // A complex number rounded for a window of the given width: "−0.745 + 0.113 i".
 std::string ComplexText(double re, double im, double width);
 
-// The point that the overview map's pixel (x, y) shows, in window pixels, and what the field
-// holds there, computed with `fieldQuality` passes: "−0.745 + 0.113 i, inside the set" or
+// The point at which a press on the overview map's pixel (x, y), in window pixels, zooms (the
+// sample of grid point (2 (x − 512), 2 (y − 160))), and what the field holds there, computed
+// with `fieldQuality` passes: "−0.745 + 0.113 i, no escape within 20 iterations" or
 // "…, escapes after 17 iterations, height 142". Empty off the disc.
 std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y);
+
+// Said when the crosshair cannot move further that way.
+inline constexpr char kEdgeOfMapText[] = "edge of the map";
+
+// What a press on the map did: "zoomed in, centre 0.013 + 0.013 i, width 2", "cannot zoom in
+// further"; empty when it did nothing that a person asked for.
+std::string ZoomText(Zoomed zoomed, const ViewState& state);

@@ -13,13 +13,13 @@ struct Window {
 
 } // namespace
 
-void Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float x, float y)
+Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float x, float y)
 {
     if (!OnOverviewDisc(x, y)) {
-        return;
+        return Zoomed::No;
     }
     if (button != kLeftButton && button != kRightButton) {
-        return;
+        return Zoomed::No;
     }
     ViewState& state = host.State();
     // Both axes use the real extent: the window stays square whatever ImMax held.
@@ -43,11 +43,12 @@ void Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float 
     // never lost: a zoom in can shrink the window below the spacing of doubles, a zoom out can
     // overflow.
     if (!ShowableWindow(next.reMin, next.reMax, next.imMin, next.imMax)) {
-        return;
+        return button == kLeftButton ? Zoomed::CannotZoomIn : Zoomed::CannotZoomOut;
     }
     state.ReMin = next.reMin;
     state.ReMax = next.reMax;
     state.ImMin = next.imMin;
     state.ImMax = next.imMax;
     RebuildView(host);
+    return button == kLeftButton ? Zoomed::In : Zoomed::Out;
 }

@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "navigation.h"
 #include "recordinghost.h"
@@ -25,6 +27,7 @@ private slots:
     void tabFollowsTheReadingOrder();
     void focusRingOnlyFromTheKeyboard();
     void spaceAndEnterPressTheFocusedArea();
+    void spaceAfterADialogPresses();
     void discByKeyboard();
     void arrowsBelongToTheDiscWhileItHasFocus();
     void dragTurnsAndRaises();
@@ -221,6 +224,28 @@ void TestInput::spaceAndEnterPressTheFocusedArea()
     QCOMPARE(Label("lblQuality")->text(), QStringLiteral("   |"));
 }
 
+// A dialog that comes and goes over the window (a file dialog, a message box) leaves the focus
+// as it was shown: the first Space after it presses, as before it.
+void TestInput::spaceAfterADialogPresses()
+{
+    Window().State().Quality = 20;
+    auto* plus = Hot("lblQualityPlus");
+    plus->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(plus, Qt::Key_Space);
+    QCOMPARE(Window().State().Quality, int16_t(30));
+    QTimer::singleShot(300, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+        }
+    });
+    QMessageBox::information(&Window(), QStringLiteral("Veltrano"), QStringLiteral("a box"));
+    Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(plus));
+    QTest::keyClick(plus, Qt::Key_Space);
+    QCOMPARE(Window().State().Quality, int16_t(40));
+}
+
 // The crosshair starts at the disc's centre, moves one map pixel (eight with Shift), stays on
 // the disc, and Enter, Shift+Enter and Backspace press where it points, as the mouse would.
 void TestInput::discByKeyboard()
@@ -232,9 +257,10 @@ void TestInput::discByKeyboard()
     QTest::keyClick(disc, Qt::Key_Right);
     QTest::keyClick(disc, Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(disc->Crosshair(), centre + QPoint(1, -8));
-    // Each move says where the crosshair is and what the field holds there: the pixel
-    // (551, 190) shows cell (79, 61), 0.0927 - 0.3841 i, inside the set at 20 passes.
-    QCOMPARE(Said(), QStringLiteral("0.093 \u2212 0.384 i, inside the set"));
+    // Each move says the point a press there zooms at and what the field holds there: a press
+    // on (551, 190) zooms at cell (78, 60), 0.0662 - 0.4106 i, which 20 passes do not see
+    // escape.
+    QCOMPARE(Said(), QStringLiteral("0.066 \u2212 0.411 i, no escape within 20 iterations"));
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(disc, Qt::Key_Left, Qt::ShiftModifier);
     }
@@ -242,6 +268,7 @@ void TestInput::discByKeyboard()
     QVERIFY(OnOverviewDisc(edge.x(), edge.y()));
     QVERIFY(!OnOverviewDisc(edge.x() - 1, edge.y())); // as far as the disc goes
     QCOMPARE(edge.y(), centre.y() - 8);
+    QCOMPARE(Said(), QStringLiteral("edge of the map")); // the last moves went nowhere
 
     struct Press {
         Qt::Key key;
@@ -263,7 +290,19 @@ void TestInput::discByKeyboard()
         QVERIFY2(Said().startsWith(press.button == kLeftButton ? "zoomed in, centre "
                                                                : "zoomed out, centre "),
                  qPrintable(Said()));
+        // The crosshair follows the point zoomed at, to the centre, where the next press zooms
+        // again at that point, near enough (a repeated zoom out does not wander off).
+        QCOMPARE(disc->Crosshair(), centre);
     }
+    // At the precision of doubles a zoom in is refused, and says so.
+    ViewState& state = Window().State();
+    const ViewState before = state;
+    state.ReMin = state.ImMin = 1.0;
+    state.ReMax = state.ImMax = 1.0 + 2e-14;
+    QTest::keyClick(disc, Qt::Key_Return);
+    QCOMPARE(state.ReMax, 1.0 + 2e-14);
+    QCOMPARE(Said(), QStringLiteral("cannot zoom in further"));
+    state = before;
     // The crosshair is drawn over the map and leaves its pixels as they are.
     const QRect map = QtRect(panel::kMap);
     const QImage withCrosshair = Screen().copy(map);
@@ -281,8 +320,9 @@ void TestInput::discByKeyboard()
             }
         }
     }
-    QVERIFY2(changed > 0 && changed < 40,
-             qPrintable(QString::number(changed)));          // on the map: the crosshair alone
+    // On the map: the crosshair alone, four arms of 2 x 1 pixels with their outlines, at most
+    // 4 x 4 x 3 pixels.
+    QVERIFY2(changed > 0 && changed <= 48, qPrintable(QString::number(changed)));
     QVERIFY2(ring > 100, qPrintable(QString::number(ring))); // around it: the focus ring
     Window().State() = ViewState{};
     Window().CreateFractal();

@@ -97,26 +97,35 @@ void TestNarration::mapPoint_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
+    QTest::addColumn<double>("reMin");
     QTest::addColumn<QString>("expected");
-    // Start window, 20 passes. The pixel (x, y) shows cell (2 (x - 512) + 1, 2 (y - 160) + 1),
-    // which samples -2 + cell * 4 / 151; a map pixel is 0.053 wide, told apart by 3 decimals.
-    QTest::newRow("centre: cell (77, 77), 0.0397 + 0.0397 i")
-        << 550 << 198 << "0.04 + 0.04 i, inside the set";
-    QTest::newRow("top: cell (77, 15), escapes after 5 passes")
-        << 550 << 167 << "0.04 " + kMinus + " 1.603 i, escapes after 5 iterations, height 211";
-    QTest::newRow("left: cell (15, 77), escapes after 11 passes")
-        << 519 << 198 << kMinus + "1.603 + 0.04 i, escapes after 11 iterations, height 211";
-    QTest::newRow("off the disc: nothing") << 582 << 198 << "";
+    // Start window, 20 passes. A press on the pixel (x, y) zooms at cell (2 (x - 512),
+    // 2 (y - 160)), which samples -2 + cell * 4 / 151; a map pixel is 0.053 wide, told apart by
+    // 3 decimals.
+    QTest::newRow("centre: cell (76, 76), 0.01325 + 0.01325 i, bounded")
+        << 550 << 198 << -2.0 << "0.013 + 0.013 i, no escape within 20 iterations";
+    QTest::newRow("top: cell (76, 14), escapes after 5 passes")
+        << 550 << 167 << -2.0
+        << "0.013 " + kMinus + " 1.629 i, escapes after 5 iterations, height 211";
+    QTest::newRow("left: cell (14, 76), escapes after 19 passes")
+        << 519 << 198 << -2.0
+        << kMinus + "1.629 + 0.013 i, escapes after 19 iterations, height 211";
+    QTest::newRow("far out at 1000 + 0 i: escapes after 1 pass")
+        << 550 << 198 << 1000.0 << "1002.013 + 0.013 i, escapes after 1 iteration, height 211";
+    QTest::newRow("off the disc: nothing") << 582 << 198 << -2.0 << "";
 }
 
 void TestNarration::mapPoint()
 {
     QFETCH(int, x);
     QFETCH(int, y);
+    QFETCH(double, reMin);
     QFETCH(QString, expected);
     ViewState state;
+    state.ReMin = reMin;
+    state.ReMax = reMin + 4;
     // The height said is the field's own: a marker value where the field would hold it.
-    state.HeightField(2 * (x - 512) + 1, 2 * (y - 160) + 1) = 211;
+    state.HeightField(2 * (x - 512), 2 * (y - 160)) = 211;
     QCOMPARE(Q(MapPointText(state, 20, x, y)), expected);
 }
 
