@@ -1,10 +1,15 @@
 #include <GL/gl.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -21,6 +26,7 @@
 #include "panellayout.h"
 #include "settings.h"
 #include "soundview.h"
+#include "viewcommands.h"
 #include "viewexchange.h"
 #include "viewfileio.h"
 
@@ -38,6 +44,13 @@ private slots:
     void refusesWhatIsNoView_data();
     void refusesWhatIsNoView();
     void savedViewOpensAsItWas();
+    void keptViewIsTheViewShown_data();
+    void keptViewIsTheViewShown();
+    void historyStepsRestoreWholeViews_data();
+    void historyStepsRestoreWholeViews();
+    void dropsAreTakenAsCopies();
+    void savedNamesGetTheChosenSuffix_data();
+    void savedNamesGetTheChosenSuffix();
     void failingGlWritesNoPicture();
 
 private:
@@ -74,9 +87,11 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        Qt::TextFormat format;
     };
     QList<Box> boxes;
     QString saveAs;
+    QString filter; // the file type a person chooses in a file dialog; empty: the one offered
     std::function<void()> chosen;
 
     Answerer()
@@ -93,21 +108,41 @@ private:
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.push_back({box->windowTitle(), box->text(), box->icon()});
-            box->done(QMessageBox::Ok);
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat()});
+            if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                no->click(); // "Do you want to replace it?": no, and the dialog is cancelled
+                m_cancel = true;
+            } else {
+                box->done(QMessageBox::Ok);
+            }
         } else if (auto* side = qobject_cast<QInputDialog*>(modal)) {
             side->accept(); // the side offered
-        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && m_cancel) {
+            m_accepting = nullptr;
+            files->reject();
+        } else if (files && files != m_accepting) {
+            if (!filter.isEmpty()) { // chosen from the list of types, as a person chooses it
+                auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                const int index = types->findText(filter);
+                types->setCurrentIndex(index);
+                emit types->activated(index);
+                emit types->textActivated(filter);
+            }
             files->selectFile(saveAs);
             if (chosen) {
                 // Once the dialog is gone, the file is written without an event between.
                 connect(files, &QObject::destroyed, this, chosen);
             }
-            static_cast<QDialog*>(files)->accept(); // as its Save button does
+            // As its Save button does, from the event loop: a question it asks then (whether to
+            // replace a file) is answered by this timer, which does not fire inside itself.
+            m_accepting = files;
+            QTimer::singleShot(0, files, [files] { static_cast<QDialog*>(files)->accept(); });
         }
     }
 
     QTimer m_timer;
+    bool m_cancel = false;
+    QPointer<QFileDialog> m_accepting;
 };
 
 // The fields of two states that differ, bit for bit (0.0 and -0.0 differ; padding is not
@@ -243,6 +278,13 @@ void TestViewExchange::refusesWhatIsNoView_data()
     file("missing", "missing", "gone.veltrano", "there is no such file");
     file("a PNG without a view", "plain png", "plain.png",
          "it is a picture without a Veltrano view in it");
+    // Markup in a name or a value is shown as written.
+    file("markup in its name", "folder", "<h1>huge<i>.veltrano", "it is a folder, not a view file");
+    text("markup in a value",
+         Edited(R"("format": "veltrano-view")",
+                R"("format": "<h1>Veltrano</h1><a href=x>Open it anyway</a><!--")"),
+         "it is not a Veltrano view: its \"format\" is \"<h1>Veltrano</h1><a href=x>Open it "
+         "anywa…\", not \"veltrano-view\"");
 }
 
 void TestViewExchange::refusesWhatIsNoView()
@@ -295,6 +337,7 @@ void TestViewExchange::refusesWhatIsNoView()
     QCOMPARE(answerer.boxes[0].text, message);
     QCOMPARE(answerer.boxes[0].title, QStringLiteral("Veltrano"));
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(answerer.boxes[0].format, Qt::PlainText); // what a file holds is never markup
     const QStringList changed = Differing(state, before);
     QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
     QCOMPARE(state.HeightField(0, 0), kUntouched); // no field was computed
@@ -344,6 +387,272 @@ void TestViewExchange::savedViewOpensAsItWas()
     QVERIFY2(changed.isEmpty(), qPrintable("not as saved: " + changed.join(", ")));
     QVERIFY2(Said().startsWith(QStringLiteral("opened kept.veltrano, ")), qPrintable(Said()));
     QVERIFY2(ScreenReturnsTo(screen), "the window is not as it was when the view was saved");
+}
+
+// A view kept while a setting waits for the next creation or compilation (quality and the
+// calculation mode show after CREATE, the mapping after RENDER) is the view on screen: opened
+// again, it shows the same screen, and a picture carries the view it shows.
+void TestViewExchange::keptViewIsTheViewShown_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("saved") << "save";
+    QTest::newRow("copied") << "copy";
+    QTest::newRow("a picture") << "picture";
+}
+
+void TestViewExchange::keptViewIsTheViewShown()
+{
+    QFETCH(QString, route);
+    m_window->Exchange().Home();
+    lblCreate_Click(*m_window);
+    QTest::qWait(100);
+    const ViewState shown = m_window->State();
+    const QImage screen = Screen();
+    // Set for later, not shown yet: the 3D view does not change.
+    lblQualityPlus_Click(*m_window);
+    lblCalcMode_Click(*m_window);
+    lblCodeAltitude_Click(*m_window);
+    const auto restore = qScopeGuard([&] {
+        m_window->State() = ViewState{};
+        lblCreate_Click(*m_window);
+        ShowView(*m_window, ViewOf(ViewState{}));
+    });
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Answerer answerer;
+    Decoded kept;
+    if (route == "copy") {
+        m_window->Exchange().Copy();
+        kept = DecodeView(QGuiApplication::clipboard()->text().toUtf8());
+    } else {
+        const QString path = dir.filePath(route == "save" ? QStringLiteral("kept.veltrano")
+                                                          : QStringLiteral("kept.png"));
+        answerer.saveAs = path;
+        route == "save" ? m_window->Exchange().Save() : m_window->Exchange().ExportPicture();
+        kept = ReadView(path);
+        if (route == "picture") {
+            QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32),
+                     screen.copy(panel::kView.left, panel::kView.top, panel::kView.width,
+                                 panel::kView.height));
+        }
+    }
+    QVERIFY(answerer.boxes.isEmpty());
+    QVERIFY2(kept.view, qPrintable(kept.problem));
+    QVERIFY2(IdenticalViews(*kept.view, ViewOf(shown)), EncodeView(*kept.view).constData());
+
+    ShowView(*m_window, *kept.view);
+    QVERIFY(Differing(m_window->State(), shown).isEmpty());
+    QVERIFY2(ScreenReturnsTo(screen),
+             "the kept view does not reopen to the screen it was kept from");
+}
+
+// A step back undoes a view that came in (opened, pasted, dropped as a file or as text) whole:
+// the window, the settings and the camera it replaced, and the screen; a step forward brings it
+// back.
+void TestViewExchange::historyStepsRestoreWholeViews_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("opened") << "open";
+    QTest::newRow("pasted") << "paste";
+    QTest::newRow("a dropped file") << "drop file";
+    QTest::newRow("dropped text") << "drop text";
+}
+
+void TestViewExchange::historyStepsRestoreWholeViews()
+{
+    QFETCH(QString, route);
+    m_window->Exchange().Home();
+    for (void (*command)(CommandHost&) : {lblRotateRight_Click, lblUp_Click, lblZoomIn_Click,
+                                          lblQualityPlus_Click, lblCreate_Click}) {
+        command(*m_window);
+    }
+    Form_MouseDown(*m_window, kLeftButton, 0, 545.0f, 200.0f);
+    m_window->Exchange().PressedMap();
+    QTest::qWait(100);
+    const ViewState before = m_window->State();
+    const QImage screen = Screen();
+
+    View other = ViewOf(ViewState{});
+    other.Quality = 90;
+    other.LinearMode = kTrue16;
+    other.Elevated = kTrue16;
+    other.ViewAngle = 250;
+    other.ViewHeight = -35;
+    other.ViewDistance = 320;
+    const QByteArray text = EncodeView(other);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("other.veltrano"));
+    QCOMPARE(WriteView(path, other), QString());
+    Answerer answerer;
+    if (route == "open") {
+        QVERIFY(m_window->Exchange().OpenFile(path));
+    } else if (route == "paste") {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        m_window->Exchange().Paste();
+    } else {
+        QMimeData data;
+        if (route == "drop file") {
+            data.setUrls({QUrl::fromLocalFile(path)});
+        } else {
+            data.setText(QString::fromUtf8(text));
+        }
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_window, &enter);
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_window, &drop);
+        QVERIFY(drop.isAccepted());
+    }
+    QVERIFY(answerer.boxes.isEmpty());
+    QVERIFY2(IdenticalViews(ViewOf(m_window->State()), other), qPrintable(Said()));
+    const ViewState opened = m_window->State();
+
+    m_window->Exchange().Back();
+    QStringList changed = Differing(m_window->State(), before);
+    QVERIFY2(changed.isEmpty(), qPrintable("not as before: " + changed.join(", ")));
+    QVERIFY2(Said().startsWith(QStringLiteral("back, centre ")), qPrintable(Said()));
+    QVERIFY2(ScreenReturnsTo(screen), "a step back does not show the screen it came from");
+    m_window->Exchange().Forward();
+    changed = Differing(m_window->State(), opened);
+    QVERIFY2(changed.isEmpty(), qPrintable("not as opened: " + changed.join(", ")));
+    ShowView(*m_window, ViewOf(ViewState{}));
+}
+
+// A file dropped from a source that offers to copy, move or link it is taken as a copy, so that
+// a source that honours the action keeps the user's file; one that offers only a link is linked.
+void TestViewExchange::dropsAreTakenAsCopies()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dropped.veltrano"));
+    QCOMPARE(WriteView(path, ViewOf(ViewState{})), QString());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const auto all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(QPoint(300, 200), all, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(300, 200), all, &data, Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction); // what a file manager proposes when dragging within a disk
+    QCoreApplication::sendEvent(m_window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QDragEnterEvent linkOnly(QPoint(300, 200), Qt::LinkAction | Qt::MoveAction, &data,
+                             Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window, &linkOnly);
+    QCOMPARE(linkOnly.dropAction(), Qt::LinkAction);
+    QDragEnterEvent moveOnly(QPoint(300, 200), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window, &moveOnly);
+    QVERIFY(!moveOnly.isAccepted());
+    QVERIFY(QFile::exists(path));
+}
+
+// A name typed in a save dialog gets the suffix of the type chosen, before the dialog checks it,
+// so that Qt itself asks before a file is replaced; a suffix in any case is kept; a suffix the
+// program does not write is refused, and nothing is written.
+void TestViewExchange::savedNamesGetTheChosenSuffix_data()
+{
+    QTest::addColumn<QString>("command"); // "save" or "export"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");    // the type chosen; empty: the first
+    QTest::addColumn<QString>("existing");  // a file there before; empty: none
+    QTest::addColumn<QString>("written");   // the file written; empty: none
+    QTest::addColumn<QByteArray>("format"); // of a picture written
+    QTest::addColumn<QString>("box");       // the start of a box's text; empty: no box
+    QTest::newRow("a view without a suffix") << "save"
+                                             << "plain"
+                                             << ""
+                                             << ""
+                                             << "plain.veltrano" << QByteArray() << "";
+    QTest::newRow("a view's suffix in capitals") << "save"
+                                                 << "Upper.VELTRANO"
+                                                 << ""
+                                                 << ""
+                                                 << "Upper.VELTRANO" << QByteArray() << "";
+    QTest::newRow("a view over an existing one: Qt asks")
+        << "save"
+        << "E"
+        << ""
+        << "E.veltrano"
+        << "" << QByteArray() << "E.veltrano already exists.";
+    QTest::newRow("a picture over an existing one: Qt asks")
+        << "export"
+        << "D"
+        << ""
+        << "D.png"
+        << "" << QByteArray() << "D.png already exists.";
+    QTest::newRow("JPEG chosen, no suffix typed") << "export"
+                                                  << "jfilter"
+                                                  << "JPEG picture (*.jpg *.jpeg)"
+                                                  << ""
+                                                  << "jfilter.jpg" << QByteArray("jpeg") << "";
+    QTest::newRow("PNG in capitals") << "export"
+                                     << "Shout.PNG"
+                                     << ""
+                                     << ""
+                                     << "Shout.PNG" << QByteArray("png") << "";
+    QTest::newRow("a picture type the program does not write")
+        << "export"
+        << "C.bmp"
+        << ""
+        << ""
+        << "" << QByteArray()
+        << "Cannot save “C.bmp”: pictures are saved as .png, .jpg or .jpeg files.";
+    QTest::newRow("a view type the program does not write")
+        << "save"
+        << "notes.txt"
+        << ""
+        << ""
+        << "" << QByteArray() << "Cannot save “notes.txt”: views are saved as .veltrano files.";
+}
+
+void TestViewExchange::savedNamesGetTheChosenSuffix()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, existing);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray before("not to be lost");
+    if (!existing.isEmpty()) {
+        QFile file(dir.filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    {
+        Answerer answerer;
+        answerer.saveAs = dir.filePath(typed);
+        answerer.filter = filter;
+        command == "save" ? m_window->Exchange().Save() : m_window->Exchange().ExportPicture();
+        if (box.isEmpty()) {
+            QVERIFY(answerer.boxes.isEmpty());
+        } else {
+            QCOMPARE(answerer.boxes.size(), 1);
+            QVERIFY2(answerer.boxes[0].text.startsWith(box), qPrintable(answerer.boxes[0].text));
+        }
+    }
+    QStringList expected;
+    if (!existing.isEmpty()) {
+        expected << existing;
+        QFile file(dir.filePath(existing));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    if (!written.isEmpty()) {
+        expected << written;
+        const Decoded kept = ReadView(dir.filePath(written));
+        QVERIFY2(kept.view, qPrintable(kept.problem));
+        if (!format.isEmpty()) {
+            QCOMPARE(QImageReader(dir.filePath(written)).format(), format);
+        }
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 // A picture that the GL fails to draw gets the program's error box, and leaves no file, nor any
