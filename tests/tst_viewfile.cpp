@@ -323,6 +323,15 @@ void TestViewFile::refuses_data()
     row("twice in an ignored object",
         Edited(R"("quality": 20,)", R"("quality": 20, "later": {"a": 1, "a": 1},)"),
         "the key \"a\" appears twice in \"later\", at line 3, column 27 and at line 3, column 35");
+    row("three times: the first two are named",
+        Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20, "quality": 20,)"),
+        "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
+    row("twice in two objects: the inner one comes back first",
+        Edited(R"("quality": 20,)", R"("quality": 20, "later": {"a": 1, "a": 1}, "quality": 20,)"),
+        "the key \"a\" appears twice in \"later\", at line 3, column 27 and at line 3, column 35");
+    row("twice in two objects: the outer one comes back first",
+        Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20, "later": {"a": 1, "a": 1},)"),
+        "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
     // Numbers that are not finite.
     row("NaN", Edited(R"("reMin": -2)", R"("reMin": NaN)"),
         "it holds NaN at line 2, column 22, but every number must be finite");
