@@ -31,6 +31,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void tellsNoViewFromABadView_data();
+    void tellsNoViewFromABadView();
     void roundTrip_data();
     void roundTrip();
     void windowsReachedByClicks();
@@ -263,7 +265,7 @@ void TestViewFile::refuses_data()
         "it is not JSON: illegal value at line 3, column 58");
     row("not JSON: text after the end", kSound + "x",
         "it is not JSON: garbage at the end of the document at line 5, column 1");
-    row("not JSON: a number", "20", "it is not JSON: illegal value at line 1, column 1");
+    row("not JSON: two numbers", "20 30", "it is not JSON: illegal value at line 1, column 4");
     row("truncated in a string", kSound.left(kSound.indexOf("mapping") + 3),
         "it ends too early, at line 3, column 51: the text seems cut off");
     row("truncated after a comma", kSound.left(kSound.indexOf("\"mapping")),
@@ -279,6 +281,20 @@ void TestViewFile::refuses_data()
     row("64 KiB of brackets", QByteArray(kMaxViewBytes, '['),
         "it is not JSON: too deeply nested document at line 1, column 1025");
     row("an array", "[1, 2]", "it is not a Veltrano view: it holds a JSON array, not an object");
+    row("a number", "20", "it is not a Veltrano view: it holds a JSON number, not an object");
+    row("a number after a byte order mark, in blanks", "\xEF\xBB\xBF -1.5e3\n",
+        "it is not a Veltrano view: it holds a JSON number, not an object");
+    row("a string", R"("a string")",
+        "it is not a Veltrano view: it holds a JSON string, not an object");
+    row("true", "true", "it is not a Veltrano view: it holds the JSON value true, not an object");
+    row("false", "false",
+        "it is not a Veltrano view: it holds the JSON value false, not an object");
+    row("null", "null\n", "it is not a Veltrano view: it holds the JSON value null, not an object");
+    row("a number out of range alone", "1e999",
+        "the number 1e999 at line 1, column 1 is out of range: every number must be finite, and "
+        "no closer to zero than about 5e-324 unless it is 0");
+    row("a string cut short alone", R"("a string)",
+        "it ends too early, at line 1, column 10: the text seems cut off");
     row("no format", R"({"version": 1})", "it is not a Veltrano view: it has no \"format\"");
     row("another format", Edited("veltrano-view", "fractint-par"),
         "it is not a Veltrano view: its \"format\" is \"fractint-par\", not \"veltrano-view\"");
@@ -414,6 +430,47 @@ void TestViewFile::refuses()
     QVERIFY2(!decoded.view, qPrintable(Describe(*decoded.view)));
 }
 
+void TestViewFile::tellsNoViewFromABadView_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("notAView");
+    const auto row = [](const char* name, const QByteArray& text, bool notAView) {
+        QTest::newRow(name) << text << notAView;
+    };
+    // No Veltrano view at all.
+    row("empty", "", true);
+    row("larger than 64 KiB", kSound + QByteArray(kMaxViewBytes, ' '), true);
+    row("not UTF-8", "\xFF", true);
+    row("not JSON", "Hello", true);
+    row("a view cut short", kSound.left(kSound.size() / 2), true);
+    row("a number", "42", true);
+    row("a string", R"("veltrano-view")", true);
+    row("null", "null", true);
+    row("an array", "[]", true);
+    row("an object without a format", "{}", true);
+    row("another format", Edited("veltrano-view", "fractint-par"), true);
+    row("a format of another type", Edited("\"veltrano-view\"", "[]"), true);
+    row("a key twice in an object without a format", R"({"a": 1, "a": 2})", true);
+    // A Veltrano view that cannot be shown.
+    row("a newer version", Edited("\"version\": 1", "\"version\": 2"), false);
+    row("a key missing", Edited(R"("quality": 20,)", ""), false);
+    row("a key twice", Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20,)"), false);
+    row("a setting off its grid", Edited(R"("quality": 20)", R"("quality": 25)"), false);
+    row("a window that is not square", Edited(R"("imMax": 2)", R"("imMax": 3)"), false);
+    row("sound", kSound, false);
+}
+
+// Whether a text is no view at all, or a view that cannot be shown, for a caller that tells a
+// person one or the other.
+void TestViewFile::tellsNoViewFromABadView()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, notAView);
+    const Decoded decoded = DecodeView(text);
+    QVERIFY2(decoded.notAView == notAView, qPrintable(decoded.problem));
+    QCOMPARE(decoded.view.has_value(), text == kSound);
+}
+
 void TestViewFile::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("locale");
@@ -535,46 +592,46 @@ void TestViewFile::readFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing"
-                             << "Cannot open “gone.veltrano”: there is no such file.";
-    QTest::newRow("through a file as if a folder")
-        << "through a file"
-        << "Cannot open “inner.veltrano”: there is no such file.";
-    QTest::newRow("a folder") << "folder"
-                              << "Cannot open “views.veltrano”: it is a folder, not a view file.";
-    QTest::newRow("no permission to read")
-        << "no permission"
-        << "Cannot open “locked.veltrano”: it cannot be read (Permission denied).";
-    QTest::newRow("a socket, which nobody can read")
-        << "socket"
-        << "Cannot open “socket.veltrano”: it cannot be read (No such device or address).";
-    QTest::newRow("over 64 KiB")
-        << "big"
-        << "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.";
-    QTest::newRow("empty") << "empty"
-                           << "Cannot open “empty.veltrano”: it is empty.";
-    QTest::newRow("a key missing") << "no quality"
-                                   << "Cannot open “bad.veltrano”: the key \"quality\" is missing.";
-    QTest::newRow("a PNG without a view")
-        << "plain png"
-        << "Cannot open “plain.png”: it is a picture without a Veltrano view in it.";
-    QTest::newRow("a JPEG without a view")
-        << "plain jpeg"
-        << "Cannot open “plain.jpg”: it is a picture without a Veltrano view in it.";
-    QTest::newRow("a PNG with a broken view")
-        << "broken view png"
-        << "Cannot open “broken.png”: the view in the picture is not sound: \"quality\" is 25, but "
-           "it must be 20 to 120 in steps of 10.";
-    QTest::newRow("a PNG cut short after its signature")
-        << "cut png"
-        << "Cannot open “cut.png”: it is a picture that cannot be read (Unable to read image "
-           "data).";
+    QTest::addColumn<bool>("notAView"); // no view can be seen in what was read
+    const auto row = [](const char* name, const char* kind, const char* message, bool notAView) {
+        QTest::newRow(name) << kind << message << notAView;
+    };
+    row("missing", "missing", "Cannot open “gone.veltrano”: there is no such file.", false);
+    row("through a file as if a folder", "through a file",
+        "Cannot open “inner.veltrano”: there is no such file.", false);
+    row("a folder", "folder", "Cannot open “views.veltrano”: it is a folder, not a view file.",
+        false);
+    row("no permission to read", "no permission",
+        "Cannot open “locked.veltrano”: it cannot be read (Permission denied).", false);
+    row("a socket, which nobody can read", "socket",
+        "Cannot open “socket.veltrano”: it cannot be read (No such device or address).", false);
+    row("over 64 KiB", "big",
+        "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.", true);
+    row("empty", "empty", "Cannot open “empty.veltrano”: it is empty.", true);
+    row("JSON that is no view", "array",
+        "Cannot open “list.veltrano”: it is not a Veltrano view: it holds a JSON array, not an "
+        "object.",
+        true);
+    row("a key missing", "no quality",
+        "Cannot open “bad.veltrano”: the key \"quality\" is missing.", false);
+    row("a PNG without a view", "plain png",
+        "Cannot open “plain.png”: it is a picture without a Veltrano view in it.", true);
+    row("a JPEG without a view", "plain jpeg",
+        "Cannot open “plain.jpg”: it is a picture without a Veltrano view in it.", true);
+    row("a PNG with a broken view", "broken view png",
+        "Cannot open “broken.png”: the view in the picture is not sound: \"quality\" is 25, but "
+        "it must be 20 to 120 in steps of 10.",
+        false);
+    row("a PNG cut short after its signature", "cut png",
+        "Cannot open “cut.png”: it is a picture that cannot be read (Unable to read image data).",
+        false);
 }
 
 void TestViewFile::readFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(bool, notAView);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     OpenToAll(dir);
@@ -609,6 +666,9 @@ void TestViewFile::readFile()
     } else if (kind == "big") {
         write("big.veltrano", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '));
         path = dir.filePath("big.veltrano");
+    } else if (kind == "array") {
+        write("list.veltrano", "[]");
+        path = dir.filePath("list.veltrano");
     } else if (kind == "empty") {
         write("empty.veltrano", {});
         path = dir.filePath("empty.veltrano");
@@ -641,6 +701,7 @@ void TestViewFile::readFile()
     }
     QCOMPARE(decoded.problem, message);
     QVERIFY(!decoded.view);
+    QCOMPARE(decoded.notAView, notAView);
 }
 
 void TestViewFile::filesAndPicturesRoundTrip_data()

@@ -1,5 +1,6 @@
 #include "viewcodec.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -357,7 +358,7 @@ Scan ScanOf(const QByteArray& text, bool readKeys)
                 j += s[j] == '\\' ? 2 : 1; // an escape's second character never ends the string
             }
             const bool keyHere = expect == Expect::Key || expect == Expect::KeyOrClose;
-            if (stack.empty() || !(keyHere || valueHere)) {
+            if (!(keyHere || valueHere)) {
                 return stopAt(i);
             }
             if (j >= n) {
@@ -381,10 +382,10 @@ Scan ScanOf(const QByteArray& text, bool readKeys)
                 ++j;
             }
             const QByteArrayView run(s + i, j - i);
-            if (!valueHere || stack.empty()) {
+            if (!valueHere) {
                 return stopAt(i);
             }
-            if (j == n) {
+            if (j == n && !stack.empty()) {
                 scan.cutShort = LiteralPrefix(run);
                 return scan;
             }
@@ -574,7 +575,64 @@ QString WindowProblem(const View& v)
 
 Decoded Refused(const QString& problem)
 {
-    return Decoded{std::nullopt, problem};
+    return Decoded{std::nullopt, problem, false};
+}
+
+// A text in which no Veltrano view can be seen.
+Decoded NoView(const QString& problem)
+{
+    return Decoded{std::nullopt, problem, true};
+}
+
+QString NotAnObject(const QJsonValue& value)
+{
+    QString holds;
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        holds = QStringLiteral("the JSON value %1").arg(value.toBool() ? "true" : "false");
+        break;
+    case QJsonValue::Null:
+        holds = QStringLiteral("the JSON value null");
+        break;
+    case QJsonValue::Double:
+        holds = QStringLiteral("a JSON number");
+        break;
+    case QJsonValue::String:
+        holds = QStringLiteral("a JSON string");
+        break;
+    default: // an array: an object is what a view is
+        holds = QStringLiteral("a JSON array");
+    }
+    return QStringLiteral("it is not a Veltrano view: it holds %1, not an object").arg(holds);
+}
+
+// The text without a byte order mark, which QJsonDocument skips.
+QByteArray WithoutByteOrderMark(const QByteArray& text)
+{
+    return text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+}
+
+// Whether a text's first token opens an object or an array, the only values that QJsonDocument
+// reads as a document.
+bool BeginsWithObjectOrArray(const QByteArray& text)
+{
+    const QByteArray body = WithoutByteOrderMark(text);
+    const auto first = std::find_if_not(body.begin(), body.end(), IsBlank);
+    return first != body.end() && (*first == '[' || *first == '{');
+}
+
+// The one value a text holds that is neither an object nor an array, if it holds one such value
+// and nothing else.
+std::optional<QJsonValue> LoneValue(const QByteArray& text)
+{
+    if (BeginsWithObjectOrArray(text)) {
+        return std::nullopt;
+    }
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + WithoutByteOrderMark(text) + ']');
+    if (wrapped.array().size() != 1) {
+        return std::nullopt;
+    }
+    return wrapped.array().at(0);
 }
 
 // The problem of a text that QJsonDocument cannot read.
@@ -597,8 +655,11 @@ QString NotJson(const QByteArray& text, const QJsonParseError& error, const Scan
     }
     // QJsonDocument gives an offset at or just after the fault; the scan's stop is the token
     // itself, unless QJsonDocument met a fault before it that the scan does not look for (a
-    // number's form, or a string's characters).
-    const qsizetype offset = scan.stop >= 0 && error.offset >= scan.stop ? scan.stop : error.offset;
+    // number's form, or a string's characters). A text that begins with a value that is not an
+    // object or an array QJsonDocument refuses at its start, where the scan sees no fault.
+    const bool refusedAtStart = !BeginsWithObjectOrArray(text);
+    const qsizetype offset =
+        scan.stop >= 0 && (error.offset >= scan.stop || refusedAtStart) ? scan.stop : error.offset;
     return QStringLiteral("it is not JSON: %1 at %2")
         .arg(error.errorString(), AtPlace(text, offset));
 }
@@ -678,41 +739,46 @@ QByteArray EncodeView(const View& view)
 Decoded DecodeView(const QByteArray& text)
 {
     if (text.size() > kMaxViewBytes) {
-        return Refused(QStringLiteral("it is larger than %1 KiB, the most a view can take")
-                           .arg(kMaxViewBytes / 1024));
+        return NoView(QStringLiteral("it is larger than %1 KiB, the most a view can take")
+                          .arg(kMaxViewBytes / 1024));
     }
     if (text.trimmed().isEmpty()) {
-        return Refused(QStringLiteral("it is empty"));
+        return NoView(QStringLiteral("it is empty"));
     }
     if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0) {
-        return Refused(QStringLiteral("it is not UTF-8 text: the byte at %1 is not UTF-8")
-                           .arg(AtPlace(text, bad)));
+        return NoView(QStringLiteral("it is not UTF-8 text: the byte at %1 is not UTF-8")
+                          .arg(AtPlace(text, bad)));
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
-        return Refused(NotJson(text, error, ScanOf(text, false)));
-    }
-    const Scan scan = ScanOf(text, true);
-    if (scan.duplicate) {
-        const Scan::Duplicate& twice = *scan.duplicate;
-        return Refused(
-            QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
-                .arg(Quoted(twice.key),
-                     twice.parent ? QStringLiteral(" in ") + Quoted(*twice.parent) : QString(),
-                     AtPlace(text, twice.first), AtPlace(text, twice.second)));
-    }
-    if (!document.isObject()) {
-        return Refused(
-            QStringLiteral("it is not a Veltrano view: it holds a JSON array, not an object"));
+        if (const std::optional<QJsonValue> value = LoneValue(text)) {
+            return NoView(NotAnObject(*value));
+        }
+        return NoView(NotJson(text, error, ScanOf(text, false)));
     }
     const QJsonObject top = document.object();
     const QJsonValue format = top.value(QLatin1String("format"));
-    if (format.isUndefined()) {
-        return Refused(QStringLiteral("it is not a Veltrano view: it has no \"format\""));
+    const bool claimsView = document.isObject() && format == QLatin1String(kViewFormatName);
+    const Scan scan = ScanOf(text, true);
+    if (scan.duplicate) {
+        const Scan::Duplicate& twice = *scan.duplicate;
+        return Decoded{
+            std::nullopt,
+            QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
+                .arg(Quoted(twice.key),
+                     twice.parent ? QStringLiteral(" in ") + Quoted(*twice.parent) : QString(),
+                     AtPlace(text, twice.first), AtPlace(text, twice.second)),
+            !claimsView};
     }
-    if (format.toString() != QLatin1String(kViewFormatName)) {
-        return Refused(
+    if (!document.isObject()) {
+        return NoView(NotAnObject(document.array()));
+    }
+    if (format.isUndefined()) {
+        return NoView(QStringLiteral("it is not a Veltrano view: it has no \"format\""));
+    }
+    if (!claimsView) {
+        return NoView(
             QStringLiteral("it is not a Veltrano view: its \"format\" is %1, not \"%2\"")
                 .arg(format.isString() ? Quoted(format.toString()) : TypeName(format.type()),
                      QLatin1String(kViewFormatName)));
@@ -766,7 +832,7 @@ Decoded DecodeView(const QByteArray& text)
     if (const QString problem = WindowProblem(view); !problem.isEmpty()) {
         return Refused(problem);
     }
-    return Decoded{view, {}};
+    return Decoded{view, {}, false};
 }
 
 QString CannotOpen(const QString& what, const QString& problem)

@@ -20,9 +20,9 @@ QString Named(const QString& path)
     return QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
 }
 
-Decoded Refused(const QString& path, const QString& problem)
+Decoded Refused(const QString& path, const QString& problem, bool notAView = false)
 {
-    return Decoded{std::nullopt, CannotOpen(Named(path), problem)};
+    return Decoded{std::nullopt, CannotOpen(Named(path), problem), notAView};
 }
 
 QString CannotSave(const QString& path, const QString& reason)
@@ -64,12 +64,14 @@ Decoded ReadPicture(QFile& file, const QByteArray& format, const QString& path)
         text = image.text(QLatin1String(kPictureViewKey));
     }
     if (text.isEmpty()) {
-        return Refused(path, QStringLiteral("it is a picture without a Veltrano view in it"));
+        return Refused(path, QStringLiteral("it is a picture without a Veltrano view in it"), true);
     }
     const Decoded decoded = DecodeView(text.toUtf8());
-    return decoded.view ? decoded
-                        : Refused(path, QStringLiteral("the view in the picture is not sound: ") +
-                                            decoded.problem);
+    return decoded.view
+               ? decoded
+               : Refused(path,
+                         QStringLiteral("the view in the picture is not sound: ") + decoded.problem,
+                         decoded.notAView);
 }
 
 } // namespace
@@ -100,7 +102,7 @@ Decoded ReadView(const QString& path)
         return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     }
     const Decoded decoded = DecodeView(text);
-    return decoded.view ? decoded : Refused(path, decoded.problem);
+    return decoded.view ? decoded : Refused(path, decoded.problem, decoded.notAView);
 }
 
 QString WriteView(const QString& path, const View& view)
