@@ -6,9 +6,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@ private slots:
     void applySetsTheViewOnly();
     void readFile_data();
     void readFile();
+    void readsThroughALink();
     void filesAndPicturesRoundTrip_data();
     void filesAndPicturesRoundTrip();
     void failedSaveKeepsTheOldFile_data();
@@ -603,8 +607,16 @@ void TestViewFile::readFile_data()
         false);
     row("no permission to read", "no permission",
         "Cannot open “locked.veltrano”: it cannot be read (Permission denied).", false);
-    row("a socket, which nobody can read", "socket",
-        "Cannot open “socket.veltrano”: it cannot be read (No such device or address).", false);
+    row("a socket", "socket",
+        "Cannot open “socket.veltrano”: it is not a regular file (it is a socket).", false);
+    row("a FIFO, which would wait for a writer", "fifo",
+        "Cannot open “pipe.veltrano”: it is not a regular file (it is a FIFO).", false);
+    row("a device, through a link", "device",
+        "Cannot open “null.veltrano”: it is not a regular file (it is a device).", false);
+    row("a loop of links", "loop",
+        "Cannot open “loop.veltrano”: it is a link that leads nowhere (a loop of links).", false);
+    row("a link to no file", "dangling",
+        "Cannot open “dangling.veltrano”: it is a link that leads to no file.", false);
     row("over 64 KiB", "big",
         "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.", true);
     row("empty", "empty", "Cannot open “empty.veltrano”: it is empty.", true);
@@ -663,6 +675,20 @@ void TestViewFile::readFile()
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QVERIFY(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         close(fd);
+    } else if (kind == "fifo") {
+        path = dir.filePath("pipe.veltrano");
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    } else if (kind == "device") {
+        path = dir.filePath("null.veltrano");
+        QVERIFY(QFile::link("/dev/null", path));
+    } else if (kind == "loop") {
+        path = dir.filePath("loop.veltrano");
+        QVERIFY(QFile::link("loop.veltrano", path));
+    } else if (kind == "dangling") {
+        path = dir.filePath("dangling.veltrano");
+        QVERIFY(QFile::link("gone.veltrano", path));
     } else if (kind == "big") {
         write("big.veltrano", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '));
         path = dir.filePath("big.veltrano");
@@ -697,11 +723,32 @@ void TestViewFile::readFile()
     {
         const OrdinaryUser user;
         QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
-        decoded = ReadView(path);
+        // On a thread of its own, so that a read that waits (a FIFO's open waits for a writer)
+        // fails the case instead of hanging the test.
+        auto reading = std::async(std::launch::async, [&] { return ReadView(path); });
+        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Be the writer it waits for, and leave at once: it reads the end of the file.
+            close(open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+            reading.wait();
+            QFAIL("ReadView waited on the file, as if for ever, and had to be released");
+        }
+        decoded = reading.get();
     }
     QCOMPARE(decoded.problem, message);
     QVERIFY(!decoded.view);
     QCOMPARE(decoded.notAView, notAView);
+}
+
+// A link to a view file opens as the file does.
+void TestViewFile::readsThroughALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteView(dir.filePath("spiral.veltrano"), ViewOf(ViewState{})).isEmpty());
+    QVERIFY(QFile::link("spiral.veltrano", dir.filePath("link.veltrano")));
+    const Decoded decoded = ReadView(dir.filePath("link.veltrano"));
+    QVERIFY2(decoded.view, qPrintable(decoded.problem));
+    QVERIFY(IdenticalViews(*decoded.view, ViewOf(ViewState{})));
 }
 
 void TestViewFile::filesAndPicturesRoundTrip_data()

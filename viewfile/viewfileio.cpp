@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +33,44 @@ QString CannotSave(const QString& path, const QString& reason)
     return QStringLiteral("Cannot save %1 (%2).").arg(Named(path), reason);
 }
 
+QString SystemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why stat() found no file at `native`, from its errno.
+QString Missing(const QByteArray& native, int error)
+{
+    struct stat link {};
+    if (error == ELOOP) {
+        return QStringLiteral("it is a link that leads nowhere (a loop of links)");
+    }
+    if (error == ENOENT && lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return QStringLiteral("it is a link that leads to no file");
+    }
+    if (error == ENOENT || error == ENOTDIR) {
+        return QStringLiteral("there is no such file");
+    }
+    return QStringLiteral("it cannot be read (%1)").arg(SystemWords(error));
+}
+
+// Why a file is not one to read a view from, or an empty string for a regular file. A FIFO
+// would keep its reader waiting for a writer, a device may never end.
+QString NotRegular(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return QStringLiteral("it is a folder, not a view file");
+    }
+    const char* kind = S_ISFIFO(status.st_mode)                             ? "a FIFO"
+                       : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                       : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                                            : "of another kind";
+    return QStringLiteral("it is not a regular file (it is %1)").arg(QLatin1String(kind));
+}
+
 // Puts what was written to a save file in place of the file, or gives it up and says why.
 // QSaveFile::commit() of Qt 6.4 reports success after its last flush failed (a full disk), and
 // puts the cut file in place; so the flush comes first, and a failed one is told by the system's
@@ -37,7 +78,7 @@ QString CannotSave(const QString& path, const QString& reason)
 QString Commit(QSaveFile& file, const QString& path)
 {
     if (!file.flush()) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = SystemWords(errno);
         file.cancelWriting(); // the temporary file goes with `file`
         return CannotSave(path, reason);
     }
@@ -78,15 +119,29 @@ Decoded ReadPicture(QFile& file, const QByteArray& format, const QString& path)
 
 Decoded ReadView(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return Refused(path, QStringLiteral("there is no such file"));
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (stat(native.constData(), &status) != 0) {
+        return Refused(path, Missing(native, errno));
     }
-    if (info.isDir()) {
-        return Refused(path, QStringLiteral("it is a folder, not a view file"));
+    if (const QString problem = NotRegular(status); !problem.isEmpty()) {
+        return Refused(path, problem);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, in case another kind of file has taken its place since.
+    const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return Refused(path, QStringLiteral("it cannot be read (%1)").arg(SystemWords(errno)));
+    }
+    const QString problem = fstat(fd, &status) != 0
+                                ? QStringLiteral("it cannot be read (%1)").arg(SystemWords(errno))
+                                : NotRegular(status);
+    if (!problem.isEmpty()) {
+        close(fd);
+        return Refused(path, problem);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
         return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     }
     const QByteArray start = file.peek(sizeof kPngSignature - 1);
