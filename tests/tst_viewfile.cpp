@@ -18,6 +18,7 @@
 #include "navigation.h"
 #include "ordinaryuser.h"
 #include "recordinghost.h"
+#include "settings.h"
 #include "soundview.h"
 #include "viewcodec.h"
 #include "viewfileio.h"
@@ -34,6 +35,7 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void acceptsEveryStep();
     void tellsNoViewFromABadView_data();
     void tellsNoViewFromABadView();
     void roundTrip_data();
@@ -399,6 +401,40 @@ void TestViewFile::refuses_data()
             angle);
     setting("angle -10", R"("angle": 0)", R"("angle": -10)", "\"angle\" in \"camera\"", "-10",
             angle);
+    // A hair off the grid, above and below a step, and next to zero: refused, however the
+    // offset from the least value rounds.
+    const struct {
+        const char* member; // as the sound view has it
+        const char* field;
+        const char* allowed;
+        std::vector<const char*> values;
+    } hairs[] = {
+        {R"("height": 100)",
+         "\"height\" in \"camera\"",
+         height,
+         {"5.000000000000001", "4.999999999999999", "-4.999999999999999", "199.99999999999997",
+          "1e-20", "-1e-300", "5e-324"}},
+        {R"("angle": 0)",
+         "\"angle\" in \"camera\"",
+         angle,
+         {"10.000000000000002", "9.999999999999998", "359.99999999999994", "1e-20"}},
+        {R"("distance": 200)",
+         "\"distance\" in \"camera\"",
+         distance,
+         {"300.00000000000006", "299.99999999999994", "399.99999999999994"}},
+        {R"("quality": 20)",
+         "\"quality\"",
+         quality,
+         {"50.00000000000001", "49.99999999999999", "119.99999999999999"}},
+    };
+    for (const auto& [member, field, allowed, values] : hairs) {
+        const QByteArray key = QByteArray(member).left(QByteArray(member).indexOf(':'));
+        for (const char* value : values) {
+            QTest::addRow("%s %s", key.mid(1, key.size() - 2).constData(), value)
+                << Edited(member, key + ": " + value)
+                << QStringLiteral("%1 is %2, but it must be %3").arg(field, value, allowed);
+        }
+    }
     row("calculation unknown", Edited(R"("logarithmic")", R"("fast")"),
         "\"calculation\" is \"fast\", but it must be \"linear\" or \"logarithmic\"");
     row("mapping unknown", Edited(R"("flat")", R"("Flat")"),
@@ -432,6 +468,31 @@ void TestViewFile::refuses()
     const Decoded decoded = DecodeView(text);
     QCOMPARE(decoded.problem, problem);
     QVERIFY2(!decoded.view, qPrintable(Describe(*decoded.view)));
+}
+
+// Every value on a setting's grid is read, from its least to its largest.
+void TestViewFile::acceptsEveryStep()
+{
+    const struct {
+        const char* member; // as the sound view has it
+        double least, most, step;
+    } settings[] = {
+        {R"("quality": 20)", kQualityMin, kQualityMax, kQualityStep},
+        {R"("angle": 0)", kAngleMin, kFullTurn, kAngleStep},
+        {R"("height": 100)", kHeightMin, kHeightMax, kHeightStep},
+        {R"("distance": 200)", kDistanceMin, kDistanceMax, kDistanceStep},
+    };
+    int read = 0;
+    for (const auto& [member, least, most, step] : settings) {
+        const QByteArray key = QByteArray(member).left(QByteArray(member).indexOf(':'));
+        for (double value = least; value <= most; value += step) {
+            const QByteArray text = Edited(member, key + ": " + QByteArray::number(value, 'g', 17));
+            const Decoded decoded = DecodeView(text);
+            QVERIFY2(decoded.view, qPrintable(decoded.problem));
+            ++read;
+        }
+    }
+    QCOMPARE(read, 11 + 37 + 81 + 11);
 }
 
 void TestViewFile::tellsNoViewFromABadView_data()

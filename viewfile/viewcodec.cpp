@@ -497,7 +497,12 @@ public:
         if (!value) {
             return std::nullopt;
         }
-        if (!(*value >= least && *value <= most && std::fmod(*value - least, step) == 0.0)) {
+        // On the grid is exactly least + k · step for a whole k, which the grid's whole numbers
+        // give exactly; the offset value − least may round a hair away (5.000000000000001 + 200
+        // is 205), so it only finds k.
+        const bool onGrid = *value >= least && *value <= most &&
+                            least + std::round((*value - least) / step) * step == *value;
+        if (!onGrid) {
             m_problem = QStringLiteral("%1 is %2, but it must be %3 to %4 in steps of %5")
                             .arg(Named(path), Shortest(*value), Shortest(least), Shortest(most),
                                  Shortest(step));
