@@ -36,6 +36,8 @@ private slots:
     void refuses_data();
     void refuses();
     void acceptsEveryStep();
+    void squareWithinRounding_data();
+    void squareWithinRounding();
     void tellsNoViewFromABadView_data();
     void tellsNoViewFromABadView();
     void roundTrip_data();
@@ -493,6 +495,53 @@ void TestViewFile::acceptsEveryStep()
         }
     }
     QCOMPARE(read, 11 + 37 + 81 + 11);
+}
+
+void TestViewFile::squareWithinRounding_data()
+{
+    QTest::addColumn<QByteArray>("window"); // reMin, imMin, reMax, imMax as typed
+    QTest::addColumn<QString>("problem");   // empty where the window is square
+    // Square as typed by hand, with few digits; as doubles the two extents differ by up to 1.5
+    // times the spacing of doubles at the window's reach (the largest of its bounds and
+    // extents), which a tolerance of one such spacing would refuse. The largest found among
+    // 200,000 random windows of one to three decimals within ±2.
+    const char* square = "";
+    QTest::newRow("0.1 to 0.4 by -0.47 to -0.17") << QByteArray("0.1, -0.47, 0.4, -0.17") << square;
+    QTest::newRow("-0.526 to 2.095 by -0.494 to 2.127")
+        << QByteArray("-0.526, -0.494, 2.095, 2.127") << square;
+    QTest::newRow("-0.562 to 2.099 by -0.147 to 2.514")
+        << QByteArray("-0.562, -0.147, 2.099, 2.514") << square;
+    QTest::newRow("0.47 to 2.49 by 0.74 to 2.76") << QByteArray("0.47, 0.74, 2.49, 2.76") << square;
+    QTest::newRow("-1.12 to 0.14 by -1.39 to -0.13")
+        << QByteArray("-1.12, -1.39, 0.14, -0.13") << square;
+    // Just past the tolerance of 4 spacings: 5 and 4.6 spacings apart.
+    QTest::newRow("4 by 4 and 10 spacings of doubles at 2")
+        << QByteArray("-2, -2, 2, 2.0000000000000044")
+        << "the window is not square: its width is 4 and its height is 4.000000000000004";
+    QTest::newRow("-0.526 to 2.095 by -0.494 to 2.127 and 7 spacings at 2")
+        << QByteArray("-0.526, -0.494, 2.095, 2.127000000000003")
+        << "the window is not square: its width is 2.6210000000000004 and its height is "
+           "2.621000000000003";
+}
+
+// The window's squareness allows for the rounding of decimal bounds, and no more.
+void TestViewFile::squareWithinRounding()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, problem);
+    const QList<QByteArray> bounds = window.split(',');
+    QCOMPARE(bounds.size(), 4);
+    const QByteArray text = Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
+                                   "\"reMin\": " + bounds[0] + ", \"imMin\": " + bounds[1] +
+                                       ", \"reMax\": " + bounds[2] + ", \"imMax\": " + bounds[3]);
+    const Decoded decoded = DecodeView(text);
+    QCOMPARE(decoded.problem, problem);
+    if (problem.isEmpty()) {
+        QVERIFY(decoded.view);
+        const View typed = Window(bounds[0].trimmed().toDouble(), bounds[1].trimmed().toDouble(),
+                                  bounds[2].trimmed().toDouble(), bounds[3].trimmed().toDouble());
+        QVERIFY2(IdenticalViews(*decoded.view, typed), qPrintable(Describe(*decoded.view)));
+    }
 }
 
 void TestViewFile::tellsNoViewFromABadView_data()
