@@ -160,6 +160,22 @@ QByteArray TextAfterPixels(const QByteArray& png)
     return png.left(8) + others.left(end) + text + others.mid(end);
 }
 
+// A JPEG with an Exif segment (APP1) right after its start, as cameras and photo tools write it:
+// "Exif", two zero bytes, and a little-endian TIFF header with one directory that holds the
+// orientation "as stored". Each segment is its marker and its length (2 bytes, big-endian,
+// counting themselves).
+QByteArray ExifFirst(const QByteArray& jpeg)
+{
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8) // the directory at offset 8
+                            + QByteArray("\x01\0", 2)        // one entry:
+                            + QByteArray("\x12\x01\x03\0\x01\0\0\0\x01\0\0\0", 12) // orientation 1
+                            + QByteArray(4, '\0'); // no next directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(View)
@@ -864,18 +880,20 @@ void TestViewFile::readsThroughALink()
 void TestViewFile::filesAndPicturesRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("format"); // empty for a view file
-    QTest::addColumn<bool>("textLast");     // the PNG's text moved after its pixels
-    QTest::newRow("view file") << QByteArray() << false;
-    QTest::newRow("PNG") << QByteArray("png") << false;
-    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << true;
-    QTest::newRow("JPEG") << QByteArray("jpeg") << false;
+    QTest::addColumn<QString>("edit");      // how another program has changed the picture
+    QTest::newRow("view file") << QByteArray() << "";
+    QTest::newRow("PNG") << QByteArray("png") << "";
+    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << "text last";
+    QTest::newRow("JPEG") << QByteArray("jpeg") << "";
+    QTest::newRow("JPEG with Exif first, as photo tools write it")
+        << QByteArray("jpeg") << "Exif first";
 }
 
 // A view file holds exactly the encoded text; a picture keeps its pixels and carries the view.
 void TestViewFile::filesAndPicturesRoundTrip()
 {
     QFETCH(QByteArray, format);
-    QFETCH(bool, textLast);
+    QFETCH(QString, edit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     View view = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-30,
@@ -890,13 +908,20 @@ void TestViewFile::filesAndPicturesRoundTrip()
         QVERIFY2(PictureFormats().contains(format),
                  "Qt's image plugins here cannot write this format");
         QCOMPARE(WritePicture(path, Picture(), view, format), QString());
-        if (textLast) {
+        if (!edit.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            const QByteArray moved = TextAfterPixels(file.readAll());
-            QVERIFY(moved.indexOf(kPictureViewKey) > moved.indexOf("IDAT"));
+            const QByteArray written = file.readAll();
+            QByteArray edited;
+            if (edit == "text last") {
+                edited = TextAfterPixels(written);
+                QVERIFY(edited.indexOf(kPictureViewKey) > edited.indexOf("IDAT"));
+            } else {
+                edited = ExifFirst(written);
+                QVERIFY(edited.startsWith("\xFF\xD8\xFF\xE1"));
+            }
             QVERIFY(file.resize(0));
-            QCOMPARE(file.write(moved), moved.size());
+            QCOMPARE(file.write(edited), edited.size());
         }
         const QImage back(path);
         QCOMPARE(back.size(), Picture().size());
