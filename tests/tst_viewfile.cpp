@@ -143,6 +143,69 @@ QImage Picture()
     return image;
 }
 
+// A picture of random pixels, which no encoder can make much smaller.
+QImage Noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, random() | 0xFF000000u);
+        }
+    }
+    return image;
+}
+
+// What is written to standard error while it lives, directly (file descriptor 2) or as Qt's
+// messages, which the test framework would otherwise print.
+class ErrorOutput {
+public:
+    ErrorOutput()
+    {
+        // A pipe, which a limit on the size of files does not stop, that never blocks a writer.
+        m_ok = pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) == 0;
+        m_saved = dup(STDERR_FILENO);
+        m_ok = m_ok && m_saved >= 0 && dup2(m_pipe[1], STDERR_FILENO) >= 0;
+        s_messages = &m_messages;
+        m_handler = qInstallMessageHandler(Collect);
+    }
+    ~ErrorOutput() { Take(); }
+    // Everything written so far, and stops collecting.
+    QByteArray Take()
+    {
+        if (m_saved < 0) {
+            return m_ok ? m_messages : "(standard error could not be captured)";
+        }
+        qInstallMessageHandler(m_handler);
+        s_messages = nullptr;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+        close(m_pipe[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(m_pipe[0], buffer, sizeof buffer)) > 0;) {
+            m_messages.append(buffer, n);
+        }
+        close(m_pipe[0]);
+        return m_ok ? m_messages : "(standard error could not be captured)";
+    }
+
+private:
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (s_messages != nullptr) {
+            s_messages->append(message.toUtf8() + '\n');
+        }
+    }
+    static inline QByteArray* s_messages = nullptr;
+    QtMessageHandler m_handler = nullptr;
+    int m_pipe[2] = {-1, -1};
+    int m_saved = -1;
+    bool m_ok = false;
+    QByteArray m_messages;
+};
+
 // A PNG with its text chunks moved after the pixels, where some editors put them. Each chunk is
 // its length (4 bytes, big-endian), type, data and CRC; the CRC covers type and data only.
 QByteArray TextAfterPixels(const QByteArray& png)
@@ -949,6 +1012,8 @@ void TestViewFile::failedSaveKeepsTheOldFile_data()
         << "no folder" << QByteArray() << "Cannot save “view.veltrano” (Not a directory).";
     QTest::newRow("PNG, disk full")
         << "disk full" << QByteArray("png") << "Cannot save “view.png” (File too large).";
+    QTest::newRow("JPEG, disk full")
+        << "disk full" << QByteArray("jpeg") << "Cannot save “view.jpeg” (File too large).";
     QTest::newRow("PNG, folder cannot be written")
         << "read-only folder" << QByteArray("png") << "Cannot save “view.png” (Permission denied).";
     QTest::newRow("PNG in a format not offered")
@@ -956,7 +1021,9 @@ void TestViewFile::failedSaveKeepsTheOldFile_data()
         << "Cannot save “view.bmp” (pictures are written as png, jpeg only).";
 }
 
-// A save that fails leaves an existing file exactly as it was and nothing else behind.
+// A save that fails leaves an existing file exactly as it was and nothing else behind, and says
+// why in its sentence only: nothing on standard error. The picture is larger than any buffer on
+// the way to the file, so that the disk fills while it is written.
 void TestViewFile::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, cause);
@@ -986,7 +1053,9 @@ void TestViewFile::failedSaveKeepsTheOldFile()
         folder = folder + "/" + name; // the old file, taken for a folder
     }
     View view = ViewOf(ViewState{});
+    const QImage picture = Noise(300, 300);
     QString error;
+    QByteArray said;
     {
         const OrdinaryUser user;
         QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
@@ -996,11 +1065,14 @@ void TestViewFile::failedSaveKeepsTheOldFile()
             QVERIFY(disk->Ok());
         }
         const QString path = folder + "/" + name;
+        ErrorOutput output;
         error =
-            format.isEmpty() ? WriteView(path, view) : WritePicture(path, Picture(), view, format);
+            format.isEmpty() ? WriteView(path, view) : WritePicture(path, picture, view, format);
+        said = output.Take();
     }
     QFile::setPermissions(dir.filePath("place"), writable);
     QCOMPARE(error, message);
+    QCOMPARE(said, QByteArray());
     QCOMPARE(Contents(dir.filePath("place/" + name)), old);
     QCOMPARE(QDir(dir.filePath("place")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              before);

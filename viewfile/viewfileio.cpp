@@ -1,5 +1,6 @@
 #include "viewfileio.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -88,6 +89,28 @@ QString Commit(QSaveFile& file, const QString& path)
     return {};
 }
 
+// Writes `bytes` as the file at `path`, through a temporary file beside it that replaces the file
+// only when it is complete.
+QString Save(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return CannotSave(path, file.errorString());
+    }
+    // A write that stops short (a full disk) says nothing of why; the next write, of the rest,
+    // fails and says it.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return CannotSave(path, reason);
+        }
+        written += count;
+    }
+    return Commit(file, path);
+}
+
 // The view a picture carries. Its text comes before the pixels in the pictures written here,
 // and QImageReader gives it without decoding them, with its runs of white space made single
 // spaces (which changes nothing in the JSON written here). Text stored after the pixels, as
@@ -162,17 +185,7 @@ Decoded ReadView(const QString& path)
 
 QString WriteView(const QString& path, const View& view)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return CannotSave(path, file.errorString());
-    }
-    const QByteArray text = EncodeView(view);
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return CannotSave(path, reason);
-    }
-    return Commit(file, path);
+    return Save(path, EncodeView(view));
 }
 
 QList<QByteArray> PictureFormats()
@@ -193,15 +206,13 @@ QString WritePicture(const QString& path, const QImage& image, const View& view,
     }
     QImage picture = image;
     picture.setText(QLatin1String(kPictureViewKey), QString::fromUtf8(EncodeView(view)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return CannotSave(path, file.errorString());
-    }
-    QImageWriter writer(&file, format);
+    // Encoded in memory first: an encoder that meets a full disk says only "Unknown error", and
+    // its library's own words on standard error.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format);
     if (!writer.write(picture)) {
-        const QString reason = writer.errorString();
-        file.cancelWriting();
-        return CannotSave(path, reason);
+        return CannotSave(path, writer.errorString());
     }
-    return Commit(file, path);
+    return Save(path, encoded.data());
 }
