@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time, starting from the
 # committed seed corpus in tests/fuzz/corpus. It runs on a scratch copy of the corpus, so the
 # tree stays as it is. Fails on any crash, leak, undefined behaviour, failed round trip or
-# timeout, and keeps the input that did it in build-fuzz/artifacts/.
+# timeout, and keeps the input that did it in build-fuzz/artifacts/. Inputs may be as long as the
+# longest text the codec reads (64 KiB and one byte more), so that the corpus's worst texts
+# (worst-*) are read whole.
 # Usage: tests/fuzz_viewcodec.sh [seconds]   (30 unless told)
 set -euo pipefail
 
@@ -23,7 +25,7 @@ mkdir "$scratch/artifacts"
 status=0
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
     "$build/fuzz_viewcodec" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-    -max_len=4096 -print_final_stats=1 -artifact_prefix="$scratch/artifacts/" \
+    -max_len=65537 -print_final_stats=1 -artifact_prefix="$scratch/artifacts/" \
     "$scratch/corpus" >"$scratch/log" 2>&1 || status=$?
 
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/log")

@@ -6,15 +6,19 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "navigation.h"
 #include "ordinaryuser.h"
 #include "recordinghost.h"
+#include "settings.h"
 #include "soundview.h"
 #include "viewcodec.h"
 #include "viewfileio.h"
@@ -31,12 +35,18 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void acceptsEveryStep();
+    void squareWithinRounding_data();
+    void squareWithinRounding();
+    void tellsNoViewFromABadView_data();
+    void tellsNoViewFromABadView();
     void roundTrip_data();
     void roundTrip();
     void windowsReachedByClicks();
     void applySetsTheViewOnly();
     void readFile_data();
     void readFile();
+    void readsThroughALink();
     void filesAndPicturesRoundTrip_data();
     void filesAndPicturesRoundTrip();
     void failedSaveKeepsTheOldFile_data();
@@ -133,6 +143,69 @@ QImage Picture()
     return image;
 }
 
+// A picture of random pixels, which no encoder can make much smaller.
+QImage Noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, random() | 0xFF000000u);
+        }
+    }
+    return image;
+}
+
+// What is written to standard error while it lives, directly (file descriptor 2) or as Qt's
+// messages, which the test framework would otherwise print.
+class ErrorOutput {
+public:
+    ErrorOutput()
+    {
+        // A pipe, which a limit on the size of files does not stop, that never blocks a writer.
+        m_ok = pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) == 0;
+        m_saved = dup(STDERR_FILENO);
+        m_ok = m_ok && m_saved >= 0 && dup2(m_pipe[1], STDERR_FILENO) >= 0;
+        s_messages = &m_messages;
+        m_handler = qInstallMessageHandler(Collect);
+    }
+    ~ErrorOutput() { Take(); }
+    // Everything written so far, and stops collecting.
+    QByteArray Take()
+    {
+        if (m_saved < 0) {
+            return m_ok ? m_messages : "(standard error could not be captured)";
+        }
+        qInstallMessageHandler(m_handler);
+        s_messages = nullptr;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+        close(m_pipe[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(m_pipe[0], buffer, sizeof buffer)) > 0;) {
+            m_messages.append(buffer, n);
+        }
+        close(m_pipe[0]);
+        return m_ok ? m_messages : "(standard error could not be captured)";
+    }
+
+private:
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (s_messages != nullptr) {
+            s_messages->append(message.toUtf8() + '\n');
+        }
+    }
+    static inline QByteArray* s_messages = nullptr;
+    QtMessageHandler m_handler = nullptr;
+    int m_pipe[2] = {-1, -1};
+    int m_saved = -1;
+    bool m_ok = false;
+    QByteArray m_messages;
+};
+
 // A PNG with its text chunks moved after the pixels, where some editors put them. Each chunk is
 // its length (4 bytes, big-endian), type, data and CRC; the CRC covers type and data only.
 QByteArray TextAfterPixels(const QByteArray& png)
@@ -148,6 +221,22 @@ QByteArray TextAfterPixels(const QByteArray& png)
     }
     const qsizetype end = others.size() - 12; // IEND, the last chunk, has no data
     return png.left(8) + others.left(end) + text + others.mid(end);
+}
+
+// A JPEG with an Exif segment (APP1) right after its start, as cameras and photo tools write it:
+// "Exif", two zero bytes, and a little-endian TIFF header with one directory that holds the
+// orientation "as stored". Each segment is its marker and its length (2 bytes, big-endian,
+// counting themselves).
+QByteArray ExifFirst(const QByteArray& jpeg)
+{
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8) // the directory at offset 8
+                            + QByteArray("\x01\0", 2)        // one entry:
+                            + QByteArray("\x12\x01\x03\0\x01\0\0\0\x01\0\0\0", 12) // orientation 1
+                            + QByteArray(4, '\0'); // no next directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
 }
 
 } // namespace
@@ -263,7 +352,7 @@ void TestViewFile::refuses_data()
         "it is not JSON: illegal value at line 3, column 58");
     row("not JSON: text after the end", kSound + "x",
         "it is not JSON: garbage at the end of the document at line 5, column 1");
-    row("not JSON: a number", "20", "it is not JSON: illegal value at line 1, column 1");
+    row("not JSON: two numbers", "20 30", "it is not JSON: illegal value at line 1, column 4");
     row("truncated in a string", kSound.left(kSound.indexOf("mapping") + 3),
         "it ends too early, at line 3, column 51: the text seems cut off");
     row("truncated after a comma", kSound.left(kSound.indexOf("\"mapping")),
@@ -279,6 +368,20 @@ void TestViewFile::refuses_data()
     row("64 KiB of brackets", QByteArray(kMaxViewBytes, '['),
         "it is not JSON: too deeply nested document at line 1, column 1025");
     row("an array", "[1, 2]", "it is not a Veltrano view: it holds a JSON array, not an object");
+    row("a number", "20", "it is not a Veltrano view: it holds a JSON number, not an object");
+    row("a number after a byte order mark, in blanks", "\xEF\xBB\xBF -1.5e3\n",
+        "it is not a Veltrano view: it holds a JSON number, not an object");
+    row("a string", R"("a string")",
+        "it is not a Veltrano view: it holds a JSON string, not an object");
+    row("true", "true", "it is not a Veltrano view: it holds the JSON value true, not an object");
+    row("false", "false",
+        "it is not a Veltrano view: it holds the JSON value false, not an object");
+    row("null", "null\n", "it is not a Veltrano view: it holds the JSON value null, not an object");
+    row("a number out of range alone", "1e999",
+        "the number 1e999 at line 1, column 1 is out of range: every number must be finite, and "
+        "no closer to zero than about 5e-324 unless it is 0");
+    row("a string cut short alone", R"("a string)",
+        "it ends too early, at line 1, column 10: the text seems cut off");
     row("no format", R"({"version": 1})", "it is not a Veltrano view: it has no \"format\"");
     row("another format", Edited("veltrano-view", "fractint-par"),
         "it is not a Veltrano view: its \"format\" is \"fractint-par\", not \"veltrano-view\"");
@@ -323,6 +426,15 @@ void TestViewFile::refuses_data()
     row("twice in an ignored object",
         Edited(R"("quality": 20,)", R"("quality": 20, "later": {"a": 1, "a": 1},)"),
         "the key \"a\" appears twice in \"later\", at line 3, column 27 and at line 3, column 35");
+    row("three times: the first two are named",
+        Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20, "quality": 20,)"),
+        "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
+    row("twice in two objects: the inner one comes back first",
+        Edited(R"("quality": 20,)", R"("quality": 20, "later": {"a": 1, "a": 1}, "quality": 20,)"),
+        "the key \"a\" appears twice in \"later\", at line 3, column 27 and at line 3, column 35");
+    row("twice in two objects: the outer one comes back first",
+        Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20, "later": {"a": 1, "a": 1},)"),
+        "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
     // Numbers that are not finite.
     row("NaN", Edited(R"("reMin": -2)", R"("reMin": NaN)"),
         "it holds NaN at line 2, column 22, but every number must be finite");
@@ -370,6 +482,40 @@ void TestViewFile::refuses_data()
             angle);
     setting("angle -10", R"("angle": 0)", R"("angle": -10)", "\"angle\" in \"camera\"", "-10",
             angle);
+    // A hair off the grid, above and below a step, and next to zero: refused, however the
+    // offset from the least value rounds.
+    const struct {
+        const char* member; // as the sound view has it
+        const char* field;
+        const char* allowed;
+        std::vector<const char*> values;
+    } hairs[] = {
+        {R"("height": 100)",
+         "\"height\" in \"camera\"",
+         height,
+         {"5.000000000000001", "4.999999999999999", "-4.999999999999999", "199.99999999999997",
+          "1e-20", "-1e-300", "5e-324"}},
+        {R"("angle": 0)",
+         "\"angle\" in \"camera\"",
+         angle,
+         {"10.000000000000002", "9.999999999999998", "359.99999999999994", "1e-20"}},
+        {R"("distance": 200)",
+         "\"distance\" in \"camera\"",
+         distance,
+         {"300.00000000000006", "299.99999999999994", "399.99999999999994"}},
+        {R"("quality": 20)",
+         "\"quality\"",
+         quality,
+         {"50.00000000000001", "49.99999999999999", "119.99999999999999"}},
+    };
+    for (const auto& [member, field, allowed, values] : hairs) {
+        const QByteArray key = QByteArray(member).left(QByteArray(member).indexOf(':'));
+        for (const char* value : values) {
+            QTest::addRow("%s %s", key.mid(1, key.size() - 2).constData(), value)
+                << Edited(member, key + ": " + value)
+                << QStringLiteral("%1 is %2, but it must be %3").arg(field, value, allowed);
+        }
+    }
     row("calculation unknown", Edited(R"("logarithmic")", R"("fast")"),
         "\"calculation\" is \"fast\", but it must be \"linear\" or \"logarithmic\"");
     row("mapping unknown", Edited(R"("flat")", R"("Flat")"),
@@ -403,6 +549,119 @@ void TestViewFile::refuses()
     const Decoded decoded = DecodeView(text);
     QCOMPARE(decoded.problem, problem);
     QVERIFY2(!decoded.view, qPrintable(Describe(*decoded.view)));
+}
+
+// Every value on a setting's grid is read, from its least to its largest.
+void TestViewFile::acceptsEveryStep()
+{
+    const struct {
+        const char* member; // as the sound view has it
+        double least, most, step;
+    } settings[] = {
+        {R"("quality": 20)", kQualityMin, kQualityMax, kQualityStep},
+        {R"("angle": 0)", kAngleMin, kFullTurn, kAngleStep},
+        {R"("height": 100)", kHeightMin, kHeightMax, kHeightStep},
+        {R"("distance": 200)", kDistanceMin, kDistanceMax, kDistanceStep},
+    };
+    int read = 0;
+    for (const auto& [member, least, most, step] : settings) {
+        const QByteArray key = QByteArray(member).left(QByteArray(member).indexOf(':'));
+        for (double value = least; value <= most; value += step) {
+            const QByteArray text = Edited(member, key + ": " + QByteArray::number(value, 'g', 17));
+            const Decoded decoded = DecodeView(text);
+            QVERIFY2(decoded.view, qPrintable(decoded.problem));
+            ++read;
+        }
+    }
+    QCOMPARE(read, 11 + 37 + 81 + 11);
+}
+
+void TestViewFile::squareWithinRounding_data()
+{
+    QTest::addColumn<QByteArray>("window"); // reMin, imMin, reMax, imMax as typed
+    QTest::addColumn<QString>("problem");   // empty where the window is square
+    // Square as typed by hand, with few digits; as doubles the two extents differ by up to 1.5
+    // times the spacing of doubles at the window's reach (the largest of its bounds and
+    // extents), which a tolerance of one such spacing would refuse. The largest found among
+    // 200,000 random windows of one to three decimals within ±2.
+    const char* square = "";
+    QTest::newRow("0.1 to 0.4 by -0.47 to -0.17") << QByteArray("0.1, -0.47, 0.4, -0.17") << square;
+    QTest::newRow("-0.526 to 2.095 by -0.494 to 2.127")
+        << QByteArray("-0.526, -0.494, 2.095, 2.127") << square;
+    QTest::newRow("-0.562 to 2.099 by -0.147 to 2.514")
+        << QByteArray("-0.562, -0.147, 2.099, 2.514") << square;
+    QTest::newRow("0.47 to 2.49 by 0.74 to 2.76") << QByteArray("0.47, 0.74, 2.49, 2.76") << square;
+    QTest::newRow("-1.12 to 0.14 by -1.39 to -0.13")
+        << QByteArray("-1.12, -1.39, 0.14, -0.13") << square;
+    // Just past the tolerance of 4 spacings: 5 and 4.6 spacings apart.
+    QTest::newRow("4 by 4 and 10 spacings of doubles at 2")
+        << QByteArray("-2, -2, 2, 2.0000000000000044")
+        << "the window is not square: its width is 4 and its height is 4.000000000000004";
+    QTest::newRow("-0.526 to 2.095 by -0.494 to 2.127 and 7 spacings at 2")
+        << QByteArray("-0.526, -0.494, 2.095, 2.127000000000003")
+        << "the window is not square: its width is 2.6210000000000004 and its height is "
+           "2.621000000000003";
+}
+
+// The window's squareness allows for the rounding of decimal bounds, and no more.
+void TestViewFile::squareWithinRounding()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(QString, problem);
+    const QList<QByteArray> bounds = window.split(',');
+    QCOMPARE(bounds.size(), 4);
+    const QByteArray text = Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
+                                   "\"reMin\": " + bounds[0] + ", \"imMin\": " + bounds[1] +
+                                       ", \"reMax\": " + bounds[2] + ", \"imMax\": " + bounds[3]);
+    const Decoded decoded = DecodeView(text);
+    QCOMPARE(decoded.problem, problem);
+    if (problem.isEmpty()) {
+        QVERIFY(decoded.view);
+        const View typed = Window(bounds[0].trimmed().toDouble(), bounds[1].trimmed().toDouble(),
+                                  bounds[2].trimmed().toDouble(), bounds[3].trimmed().toDouble());
+        QVERIFY2(IdenticalViews(*decoded.view, typed), qPrintable(Describe(*decoded.view)));
+    }
+}
+
+void TestViewFile::tellsNoViewFromABadView_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("notAView");
+    const auto row = [](const char* name, const QByteArray& text, bool notAView) {
+        QTest::newRow(name) << text << notAView;
+    };
+    // No Veltrano view at all.
+    row("empty", "", true);
+    row("larger than 64 KiB", kSound + QByteArray(kMaxViewBytes, ' '), true);
+    row("not UTF-8", "\xFF", true);
+    row("not JSON", "Hello", true);
+    row("a view cut short", kSound.left(kSound.size() / 2), true);
+    row("a number", "42", true);
+    row("a string", R"("veltrano-view")", true);
+    row("null", "null", true);
+    row("an array", "[]", true);
+    row("an object without a format", "{}", true);
+    row("another format", Edited("veltrano-view", "fractint-par"), true);
+    row("a format of another type", Edited("\"veltrano-view\"", "[]"), true);
+    row("a key twice in an object without a format", R"({"a": 1, "a": 2})", true);
+    // A Veltrano view that cannot be shown.
+    row("a newer version", Edited("\"version\": 1", "\"version\": 2"), false);
+    row("a key missing", Edited(R"("quality": 20,)", ""), false);
+    row("a key twice", Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20,)"), false);
+    row("a setting off its grid", Edited(R"("quality": 20)", R"("quality": 25)"), false);
+    row("a window that is not square", Edited(R"("imMax": 2)", R"("imMax": 3)"), false);
+    row("sound", kSound, false);
+}
+
+// Whether a text is no view at all, or a view that cannot be shown, for a caller that tells a
+// person one or the other.
+void TestViewFile::tellsNoViewFromABadView()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, notAView);
+    const Decoded decoded = DecodeView(text);
+    QVERIFY2(decoded.notAView == notAView, qPrintable(decoded.problem));
+    QCOMPARE(decoded.view.has_value(), text == kSound);
 }
 
 void TestViewFile::roundTrip_data()
@@ -526,46 +785,54 @@ void TestViewFile::readFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing"
-                             << "Cannot open “gone.veltrano”: there is no such file.";
-    QTest::newRow("through a file as if a folder")
-        << "through a file"
-        << "Cannot open “inner.veltrano”: there is no such file.";
-    QTest::newRow("a folder") << "folder"
-                              << "Cannot open “views.veltrano”: it is a folder, not a view file.";
-    QTest::newRow("no permission to read")
-        << "no permission"
-        << "Cannot open “locked.veltrano”: it cannot be read (Permission denied).";
-    QTest::newRow("a socket, which nobody can read")
-        << "socket"
-        << "Cannot open “socket.veltrano”: it cannot be read (No such device or address).";
-    QTest::newRow("over 64 KiB")
-        << "big"
-        << "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.";
-    QTest::newRow("empty") << "empty"
-                           << "Cannot open “empty.veltrano”: it is empty.";
-    QTest::newRow("a key missing") << "no quality"
-                                   << "Cannot open “bad.veltrano”: the key \"quality\" is missing.";
-    QTest::newRow("a PNG without a view")
-        << "plain png"
-        << "Cannot open “plain.png”: it is a picture without a Veltrano view in it.";
-    QTest::newRow("a JPEG without a view")
-        << "plain jpeg"
-        << "Cannot open “plain.jpg”: it is a picture without a Veltrano view in it.";
-    QTest::newRow("a PNG with a broken view")
-        << "broken view png"
-        << "Cannot open “broken.png”: the view in the picture is not sound: \"quality\" is 25, but "
-           "it must be 20 to 120 in steps of 10.";
-    QTest::newRow("a PNG cut short after its signature")
-        << "cut png"
-        << "Cannot open “cut.png”: it is a picture that cannot be read (Unable to read image "
-           "data).";
+    QTest::addColumn<bool>("notAView"); // no view can be seen in what was read
+    const auto row = [](const char* name, const char* kind, const char* message, bool notAView) {
+        QTest::newRow(name) << kind << message << notAView;
+    };
+    row("missing", "missing", "Cannot open “gone.veltrano”: there is no such file.", false);
+    row("through a file as if a folder", "through a file",
+        "Cannot open “inner.veltrano”: there is no such file.", false);
+    row("a folder", "folder", "Cannot open “views.veltrano”: it is a folder, not a view file.",
+        false);
+    row("no permission to read", "no permission",
+        "Cannot open “locked.veltrano”: it cannot be read (Permission denied).", false);
+    row("a socket", "socket",
+        "Cannot open “socket.veltrano”: it is not a regular file (it is a socket).", false);
+    row("a FIFO, which would wait for a writer", "fifo",
+        "Cannot open “pipe.veltrano”: it is not a regular file (it is a FIFO).", false);
+    row("a device, through a link", "device",
+        "Cannot open “null.veltrano”: it is not a regular file (it is a device).", false);
+    row("a loop of links", "loop",
+        "Cannot open “loop.veltrano”: it is a link that leads nowhere (a loop of links).", false);
+    row("a link to no file", "dangling",
+        "Cannot open “dangling.veltrano”: it is a link that leads to no file.", false);
+    row("over 64 KiB", "big",
+        "Cannot open “big.veltrano”: it is larger than 64 KiB, the most a view can take.", true);
+    row("empty", "empty", "Cannot open “empty.veltrano”: it is empty.", true);
+    row("JSON that is no view", "array",
+        "Cannot open “list.veltrano”: it is not a Veltrano view: it holds a JSON array, not an "
+        "object.",
+        true);
+    row("a key missing", "no quality",
+        "Cannot open “bad.veltrano”: the key \"quality\" is missing.", false);
+    row("a PNG without a view", "plain png",
+        "Cannot open “plain.png”: it is a picture without a Veltrano view in it.", true);
+    row("a JPEG without a view", "plain jpeg",
+        "Cannot open “plain.jpg”: it is a picture without a Veltrano view in it.", true);
+    row("a PNG with a broken view", "broken view png",
+        "Cannot open “broken.png”: the view in the picture is not sound: \"quality\" is 25, but "
+        "it must be 20 to 120 in steps of 10.",
+        false);
+    row("a PNG cut short after its signature", "cut png",
+        "Cannot open “cut.png”: it is a picture that cannot be read (Unable to read image data).",
+        false);
 }
 
 void TestViewFile::readFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(bool, notAView);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     OpenToAll(dir);
@@ -597,9 +864,26 @@ void TestViewFile::readFile()
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QVERIFY(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         close(fd);
+    } else if (kind == "fifo") {
+        path = dir.filePath("pipe.veltrano");
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    } else if (kind == "device") {
+        path = dir.filePath("null.veltrano");
+        QVERIFY(QFile::link("/dev/null", path));
+    } else if (kind == "loop") {
+        path = dir.filePath("loop.veltrano");
+        QVERIFY(QFile::link("loop.veltrano", path));
+    } else if (kind == "dangling") {
+        path = dir.filePath("dangling.veltrano");
+        QVERIFY(QFile::link("gone.veltrano", path));
     } else if (kind == "big") {
         write("big.veltrano", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '));
         path = dir.filePath("big.veltrano");
+    } else if (kind == "array") {
+        write("list.veltrano", "[]");
+        path = dir.filePath("list.veltrano");
     } else if (kind == "empty") {
         write("empty.veltrano", {});
         path = dir.filePath("empty.veltrano");
@@ -628,27 +912,51 @@ void TestViewFile::readFile()
     {
         const OrdinaryUser user;
         QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
-        decoded = ReadView(path);
+        // On a thread of its own, so that a read that waits (a FIFO's open waits for a writer)
+        // fails the case instead of hanging the test.
+        auto reading = std::async(std::launch::async, [&] { return ReadView(path); });
+        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Be the writer it waits for, and leave at once: it reads the end of the file.
+            close(open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+            reading.wait();
+            QFAIL("ReadView waited on the file, as if for ever, and had to be released");
+        }
+        decoded = reading.get();
     }
     QCOMPARE(decoded.problem, message);
     QVERIFY(!decoded.view);
+    QCOMPARE(decoded.notAView, notAView);
+}
+
+// A link to a view file opens as the file does.
+void TestViewFile::readsThroughALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteView(dir.filePath("spiral.veltrano"), ViewOf(ViewState{})).isEmpty());
+    QVERIFY(QFile::link("spiral.veltrano", dir.filePath("link.veltrano")));
+    const Decoded decoded = ReadView(dir.filePath("link.veltrano"));
+    QVERIFY2(decoded.view, qPrintable(decoded.problem));
+    QVERIFY(IdenticalViews(*decoded.view, ViewOf(ViewState{})));
 }
 
 void TestViewFile::filesAndPicturesRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("format"); // empty for a view file
-    QTest::addColumn<bool>("textLast");     // the PNG's text moved after its pixels
-    QTest::newRow("view file") << QByteArray() << false;
-    QTest::newRow("PNG") << QByteArray("png") << false;
-    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << true;
-    QTest::newRow("JPEG") << QByteArray("jpeg") << false;
+    QTest::addColumn<QString>("edit");      // how another program has changed the picture
+    QTest::newRow("view file") << QByteArray() << "";
+    QTest::newRow("PNG") << QByteArray("png") << "";
+    QTest::newRow("PNG with its text after the pixels") << QByteArray("png") << "text last";
+    QTest::newRow("JPEG") << QByteArray("jpeg") << "";
+    QTest::newRow("JPEG with Exif first, as photo tools write it")
+        << QByteArray("jpeg") << "Exif first";
 }
 
 // A view file holds exactly the encoded text; a picture keeps its pixels and carries the view.
 void TestViewFile::filesAndPicturesRoundTrip()
 {
     QFETCH(QByteArray, format);
-    QFETCH(bool, textLast);
+    QFETCH(QString, edit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     View view = Window(-0.74364388703715870, 0.13182590420531198, -0.74364388703715870 + 0x1p-30,
@@ -663,13 +971,20 @@ void TestViewFile::filesAndPicturesRoundTrip()
         QVERIFY2(PictureFormats().contains(format),
                  "Qt's image plugins here cannot write this format");
         QCOMPARE(WritePicture(path, Picture(), view, format), QString());
-        if (textLast) {
+        if (!edit.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            const QByteArray moved = TextAfterPixels(file.readAll());
-            QVERIFY(moved.indexOf(kPictureViewKey) > moved.indexOf("IDAT"));
+            const QByteArray written = file.readAll();
+            QByteArray edited;
+            if (edit == "text last") {
+                edited = TextAfterPixels(written);
+                QVERIFY(edited.indexOf(kPictureViewKey) > edited.indexOf("IDAT"));
+            } else {
+                edited = ExifFirst(written);
+                QVERIFY(edited.startsWith("\xFF\xD8\xFF\xE1"));
+            }
             QVERIFY(file.resize(0));
-            QCOMPARE(file.write(moved), moved.size());
+            QCOMPARE(file.write(edited), edited.size());
         }
         const QImage back(path);
         QCOMPARE(back.size(), Picture().size());
@@ -697,6 +1012,8 @@ void TestViewFile::failedSaveKeepsTheOldFile_data()
         << "no folder" << QByteArray() << "Cannot save “view.veltrano” (Not a directory).";
     QTest::newRow("PNG, disk full")
         << "disk full" << QByteArray("png") << "Cannot save “view.png” (File too large).";
+    QTest::newRow("JPEG, disk full")
+        << "disk full" << QByteArray("jpeg") << "Cannot save “view.jpeg” (File too large).";
     QTest::newRow("PNG, folder cannot be written")
         << "read-only folder" << QByteArray("png") << "Cannot save “view.png” (Permission denied).";
     QTest::newRow("PNG in a format not offered")
@@ -704,7 +1021,9 @@ void TestViewFile::failedSaveKeepsTheOldFile_data()
         << "Cannot save “view.bmp” (pictures are written as png, jpeg only).";
 }
 
-// A save that fails leaves an existing file exactly as it was and nothing else behind.
+// A save that fails leaves an existing file exactly as it was and nothing else behind, and says
+// why in its sentence only: nothing on standard error. The picture is larger than any buffer on
+// the way to the file, so that the disk fills while it is written.
 void TestViewFile::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, cause);
@@ -734,7 +1053,9 @@ void TestViewFile::failedSaveKeepsTheOldFile()
         folder = folder + "/" + name; // the old file, taken for a folder
     }
     View view = ViewOf(ViewState{});
+    const QImage picture = Noise(300, 300);
     QString error;
+    QByteArray said;
     {
         const OrdinaryUser user;
         QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
@@ -744,11 +1065,14 @@ void TestViewFile::failedSaveKeepsTheOldFile()
             QVERIFY(disk->Ok());
         }
         const QString path = folder + "/" + name;
+        ErrorOutput output;
         error =
-            format.isEmpty() ? WriteView(path, view) : WritePicture(path, Picture(), view, format);
+            format.isEmpty() ? WriteView(path, view) : WritePicture(path, picture, view, format);
+        said = output.Take();
     }
     QFile::setPermissions(dir.filePath("place"), writable);
     QCOMPARE(error, message);
+    QCOMPARE(said, QByteArray());
     QCOMPARE(Contents(dir.filePath("place/" + name)), old);
     QCOMPARE(QDir(dir.filePath("place")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              before);

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <vector>
 
 #include "field.h"
@@ -24,17 +23,17 @@ constexpr char kLogarithmic[] = "logarithmic";
 constexpr char kElevated[] = "elevated";
 constexpr char kFlat[] = "flat";
 
-// QJsonDocument writes -0.0 as 0 and reads -0 as 0. A negative zero is written as this
-// placeholder string, which no other value of the format can equal, and then replaced by -0.0;
-// numbers are read from their own text (see Outline), which keeps the sign.
-constexpr char kNegativeZero[] = "veltrano:negative-zero";
-
-QJsonValue Number(double value)
+// QJsonDocument writes -0.0 as 0 (and reads -0 as 0: numbers are read from their own text, see
+// Scan). In the text it writes, each member is on a line of its own and no key of the window or
+// the camera appears twice, so a negative zero's 0 is found by its key and written as -0.0.
+void KeepNegativeZero(QByteArray& text, const char* key, double value)
 {
     if (value == 0.0 && std::signbit(value)) {
-        return QJsonValue(QLatin1String(kNegativeZero));
+        const QByteArray member = '"' + QByteArray(key) + "\": ";
+        for (const char* end : {",\n", "\n"}) {
+            text.replace(member + '0' + end, member + "-0.0" + end);
+        }
     }
-    return QJsonValue(value);
 }
 
 // A number in its shortest form that reads back bit for bit, independent of the locale.
@@ -138,14 +137,16 @@ bool EndsLiteral(char c)
 // What a run of characters outside strings is as a JSON value.
 enum class Literal { Fine, NotFinite, OutOfRange, Wrong };
 
-Literal Classify(const QByteArray& run)
+Literal Classify(QByteArrayView run)
 {
     if (run == "true" || run == "false" || run == "null") {
         return Literal::Fine;
     }
-    const QByteArray word = run.toLower().mid(run.startsWith('-') || run.startsWith('+') ? 1 : 0);
-    if (word == "nan" || word == "inf" || word == "infinity") {
-        return Literal::NotFinite;
+    const QByteArrayView word = run.sliced(run.startsWith('-') || run.startsWith('+') ? 1 : 0);
+    for (const char* notFinite : {"nan", "inf", "infinity"}) {
+        if (word.compare(notFinite, Qt::CaseInsensitive) == 0) {
+            return Literal::NotFinite;
+        }
     }
     double value = 0.0;
     const char* end = run.constData() + run.size();
@@ -157,10 +158,10 @@ Literal Classify(const QByteArray& run)
 }
 
 // Whether a run at the very end of the text could be the start of a literal or a number.
-bool LiteralPrefix(const QByteArray& run)
+bool LiteralPrefix(QByteArrayView run)
 {
     for (const char* word : {"true", "false", "null"}) {
-        if (QByteArray(word).startsWith(run)) {
+        if (QByteArrayView(word).startsWith(run)) {
             return true;
         }
     }
@@ -169,52 +170,104 @@ bool LiteralPrefix(const QByteArray& run)
     });
 }
 
-// The key of a string token, its escapes resolved as QJsonDocument resolves them.
-QString KeyOf(const QByteArray& token)
+// The text of a string token (quotes included) of a text that QJsonDocument has read, its
+// escapes resolved as QJsonDocument resolves them.
+QString StringOf(QByteArrayView token)
 {
-    return QJsonDocument::fromJson('[' + token + ']').array().at(0).toString();
+    const QByteArrayView inside = token.sliced(1, token.size() - 2);
+    if (!inside.contains('\\')) {
+        return QString::fromUtf8(inside);
+    }
+    QString text;
+    text.reserve(inside.size());
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        qsizetype plain = i;
+        while (plain < inside.size() && inside[plain] != '\\') {
+            ++plain;
+        }
+        if (plain > i) {
+            text += QString::fromUtf8(inside.sliced(i, plain - i));
+        }
+        if (plain + 1 >= inside.size()) {
+            break;
+        }
+        i = plain + 1;
+        switch (inside[i]) {
+        case 'b':
+            text += QLatin1Char('\b');
+            break;
+        case 'f':
+            text += QLatin1Char('\f');
+            break;
+        case 'n':
+            text += QLatin1Char('\n');
+            break;
+        case 'r':
+            text += QLatin1Char('\r');
+            break;
+        case 't':
+            text += QLatin1Char('\t');
+            break;
+        case 'u': // one UTF-16 unit; a pair of them is a pair in the QString too
+            if (i + 4 < inside.size()) {
+                text += QChar(char16_t(inside.sliced(i + 1, 4).toUShort(nullptr, 16)));
+                i += 4;
+            }
+            break;
+        default: // " \ /
+            text += QLatin1Char(inside[i]);
+        }
+    }
+    return text;
 }
 
 using Path = std::vector<QString>; // the keys from the top object down to a member
 
-// The deepest nesting of objects and arrays that QJsonDocument reads. The outline stops there
-// too, which also bounds its paths (each as long as its depth) to a few megabytes.
+// The deepest nesting of objects and arrays that QJsonDocument reads. The scan stops there too.
 constexpr std::size_t kDeepest = 1024;
 
-// The outline of a text as JSON, taken with a small pushdown automaton over its tokens. It
-// says what QJsonDocument does not: whether a text that is not JSON is only cut short, which
-// key appears twice in one object, and the text of each number (QJsonDocument reads -0 as 0).
-// It runs over any bytes and stops at the first token that cannot follow.
-struct Outline {
+// What QJsonDocument does not say about a text, found by one pass over its tokens with a small
+// pushdown automaton that keeps only the objects and arrays open at each point. Of a text that
+// is not JSON: whether it is only cut short, the first token that cannot follow, and a NaN,
+// infinity or number out of range there. Of a text that QJsonDocument has read: which key
+// appears first a second time in one object, and the text of each number of the top object and
+// of the objects that are its members, the only numbers the format reads (QJsonDocument reads
+// -0 as 0). It runs over any bytes and stops at the first token that cannot follow; its time
+// and memory grow with the text's length, never with its depth times its length.
+struct Scan {
     bool cutShort = false; // every token could follow, but the text ends before the document
     qsizetype stop = -1;   // the offset of the first token that cannot follow, if any
 
-    struct Duplicate {
-        Path path; // to the second member of that name
-        qsizetype first = 0, second = 0;
-    };
-    std::optional<Duplicate> duplicate; // the first key seen twice in one object
-
     struct Token {
-        QByteArray text;
+        QByteArrayView text;
         qsizetype offset = 0;
         Literal kind = Literal::Fine;
     };
     std::optional<Token> badNumber; // a NaN, infinity or number out of range where it stopped
 
-    std::map<Path, QByteArray> numbers; // the text of each number that is a member's value
+    struct Duplicate {
+        QString key;
+        std::optional<QString> parent; // the key whose value is the object; none for the top
+        qsizetype first = 0, second = 0;
+    };
+    std::optional<Duplicate> duplicate; // the first key seen twice in one object
+
+    // Each number at {"quality"}, {"camera", "angle"}, ... in the order of the text.
+    std::vector<std::pair<Path, QByteArrayView>> numbers;
 };
 
-Outline OutlineOf(const QByteArray& text)
+// Scans `text`; the keys (the duplicate and the numbers) only when `readKeys`, for a text that
+// QJsonDocument has read, whose strings are then known to be sound.
+Scan ScanOf(const QByteArray& text, bool readKeys)
 {
     enum class Expect { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose, Nothing };
     struct Frame {
         bool object = false;
-        Path path;                         // of this object or array
-        std::map<QString, qsizetype> keys; // the offset of each key's first appearance
-        QString key;                       // of the member being read
+        QString name; // the key whose value it is; "[]" in an array
+        std::vector<std::pair<QString, qsizetype>> keys; // each key and its offset
+        QString key;                                     // of the member being read
     };
-    Outline outline;
+    Scan scan;
     std::vector<Frame> stack;
     Expect expect = Expect::Value;
     const char* s = text.constData();
@@ -223,18 +276,35 @@ Outline OutlineOf(const QByteArray& text)
         expect = stack.empty() ? Expect::Nothing : Expect::CommaOrClose;
     };
     const auto stopAt = [&](qsizetype offset) {
-        outline.stop = offset;
-        return outline;
+        scan.stop = offset;
+        return scan;
     };
-    const auto open = [&](bool object) {
-        Frame frame;
-        frame.object = object;
-        if (!stack.empty()) {
-            frame.path = stack.back().path;
-            frame.path.push_back(stack.back().object ? stack.back().key : QStringLiteral("[]"));
+    // The path of the member being read, if it is one of the numbers the format may read.
+    const auto formatPath = [&]() -> std::optional<Path> {
+        if (stack.size() == 1 && stack[0].object) {
+            return Path{stack[0].key};
         }
-        stack.push_back(std::move(frame));
-        expect = object ? Expect::KeyOrClose : Expect::ValueOrClose;
+        if (stack.size() == 2 && stack[0].object && stack[1].object) {
+            return Path{stack[1].name, stack[1].key};
+        }
+        return std::nullopt;
+    };
+    // When an object closes: the keys among its members that appear again. Of all appearances
+    // again in the text, the one kept is the first, with the appearance before it; sorted by
+    // name, a key's appearances stay in the order of the text.
+    const auto noteTwice = [&] {
+        auto& keys = stack.back().keys;
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            if (keys[k].first == keys[k - 1].first &&
+                (!scan.duplicate || keys[k].second < scan.duplicate->second)) {
+                scan.duplicate = Scan::Duplicate{keys[k].first,
+                                                 stack.size() > 1 ? std::optional(stack.back().name)
+                                                                  : std::nullopt,
+                                                 keys[k - 1].second, keys[k].second};
+            }
+        }
     };
     qsizetype i = 0;
     if (text.startsWith("\xEF\xBB\xBF")) { // a byte order mark, which QJsonDocument skips
@@ -249,7 +319,13 @@ Outline OutlineOf(const QByteArray& text)
             if (!valueHere || stack.size() == kDeepest) {
                 return stopAt(i);
             }
-            open(c == '{');
+            Frame frame;
+            frame.object = c == '{';
+            if (readKeys && !stack.empty()) {
+                frame.name = stack.back().object ? stack.back().key : QStringLiteral("[]");
+            }
+            stack.push_back(std::move(frame));
+            expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
             ++i;
         } else if (c == '}' || c == ']') {
             const bool object = c == '}';
@@ -257,6 +333,9 @@ Outline OutlineOf(const QByteArray& text)
                 (expect != Expect::CommaOrClose &&
                  expect != (object ? Expect::KeyOrClose : Expect::ValueOrClose))) {
                 return stopAt(i);
+            }
+            if (readKeys && object) {
+                noteTwice();
             }
             stack.pop_back();
             afterValue();
@@ -279,21 +358,18 @@ Outline OutlineOf(const QByteArray& text)
                 j += s[j] == '\\' ? 2 : 1; // an escape's second character never ends the string
             }
             const bool keyHere = expect == Expect::Key || expect == Expect::KeyOrClose;
-            if (stack.empty() || !(keyHere || valueHere)) {
+            if (!(keyHere || valueHere)) {
                 return stopAt(i);
             }
             if (j >= n) {
-                outline.cutShort = true;
-                return outline;
+                scan.cutShort = true;
+                return scan;
             }
             if (keyHere) {
-                Frame& frame = stack.back();
-                frame.key = KeyOf(text.mid(i, j + 1 - i));
-                const auto [seen, fresh] = frame.keys.emplace(frame.key, i);
-                if (!fresh && !outline.duplicate) {
-                    Path path = frame.path;
-                    path.push_back(frame.key);
-                    outline.duplicate = Outline::Duplicate{path, seen->second, i};
+                if (readKeys) {
+                    Frame& frame = stack.back();
+                    frame.key = StringOf(QByteArrayView(s + i, j + 1 - i));
+                    frame.keys.emplace_back(frame.key, i);
                 }
                 expect = Expect::Colon;
             } else {
@@ -305,32 +381,33 @@ Outline OutlineOf(const QByteArray& text)
             while (j < n && !EndsLiteral(s[j])) {
                 ++j;
             }
-            const QByteArray run = text.mid(i, j - i);
-            if (!valueHere || stack.empty()) {
+            const QByteArrayView run(s + i, j - i);
+            if (!valueHere) {
                 return stopAt(i);
             }
-            if (j == n) {
-                outline.cutShort = LiteralPrefix(run);
-                return outline;
+            if (j == n && !stack.empty()) {
+                scan.cutShort = LiteralPrefix(run);
+                return scan;
             }
             const Literal kind = Classify(run);
             if (kind != Literal::Fine) {
                 if (kind == Literal::NotFinite || kind == Literal::OutOfRange) {
-                    outline.badNumber = Outline::Token{run, i, kind};
+                    scan.badNumber = Scan::Token{run, i, kind};
                 }
                 return stopAt(i);
             }
-            if (stack.back().object) {
-                Path path = stack.back().path;
-                path.push_back(stack.back().key);
-                outline.numbers[path] = run;
+            const bool number = c == '-' || (c >= '0' && c <= '9');
+            if (readKeys && number) {
+                if (std::optional<Path> path = formatPath()) {
+                    scan.numbers.emplace_back(*std::move(path), run);
+                }
             }
             afterValue();
             i = j;
         }
     }
-    outline.cutShort = expect != Expect::Nothing;
-    return outline;
+    scan.cutShort = expect != Expect::Nothing;
+    return scan;
 }
 
 // `"quality"` or `"angle" in "camera"`
@@ -367,7 +444,7 @@ QString TypeName(QJsonValue::Type type)
 // Reads the members of a parsed view, one at a time; the first problem stops it.
 class Members {
 public:
-    Members(const QJsonObject& top, const Outline& outline) : m_top(top), m_outline(outline) {}
+    Members(const QJsonObject& top, const Scan& scan) : m_top(top), m_scan(scan) {}
 
     const QString& Problem() const { return m_problem; }
 
@@ -400,13 +477,13 @@ public:
         if (!Get(path, QJsonValue::Double)) {
             return std::nullopt;
         }
-        const auto text = m_outline.numbers.find(path);
+        const auto text = std::find_if(m_scan.numbers.begin(), m_scan.numbers.end(),
+                                       [&](const auto& number) { return number.first == path; });
         double value = 0.0;
-        if (text == m_outline.numbers.end() ||
-            std::from_chars(text->second.constData(),
-                            text->second.constData() + text->second.size(), value)
+        if (text == m_scan.numbers.end() ||
+            std::from_chars(text->second.data(), text->second.data() + text->second.size(), value)
                     .ec != std::errc()) {
-            // QJsonDocument read a number that the outline did not: a fault of this program.
+            // QJsonDocument read a number that the scan did not: a fault of this program.
             m_problem = QStringLiteral("the number of %1 cannot be read").arg(Named(path));
             return std::nullopt;
         }
@@ -420,7 +497,12 @@ public:
         if (!value) {
             return std::nullopt;
         }
-        if (!(*value >= least && *value <= most && std::fmod(*value - least, step) == 0.0)) {
+        // On the grid is exactly least + k · step for a whole k, which the grid's whole numbers
+        // give exactly; the offset value − least may round a hair away (5.000000000000001 + 200
+        // is 205), so it only finds k.
+        const bool onGrid = *value >= least && *value <= most &&
+                            least + std::round((*value - least) / step) * step == *value;
+        if (!onGrid) {
             m_problem = QStringLiteral("%1 is %2, but it must be %3 to %4 in steps of %5")
                             .arg(Named(path), Shortest(*value), Shortest(least), Shortest(most),
                                  Shortest(step));
@@ -451,7 +533,7 @@ public:
 
 private:
     const QJsonObject& m_top;
-    const Outline& m_outline;
+    const Scan& m_scan;
     QString m_problem;
 };
 
@@ -498,14 +580,71 @@ QString WindowProblem(const View& v)
 
 Decoded Refused(const QString& problem)
 {
-    return Decoded{std::nullopt, problem};
+    return Decoded{std::nullopt, problem, false};
+}
+
+// A text in which no Veltrano view can be seen.
+Decoded NoView(const QString& problem)
+{
+    return Decoded{std::nullopt, problem, true};
+}
+
+QString NotAnObject(const QJsonValue& value)
+{
+    QString holds;
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        holds = QStringLiteral("the JSON value %1").arg(value.toBool() ? "true" : "false");
+        break;
+    case QJsonValue::Null:
+        holds = QStringLiteral("the JSON value null");
+        break;
+    case QJsonValue::Double:
+        holds = QStringLiteral("a JSON number");
+        break;
+    case QJsonValue::String:
+        holds = QStringLiteral("a JSON string");
+        break;
+    default: // an array: an object is what a view is
+        holds = QStringLiteral("a JSON array");
+    }
+    return QStringLiteral("it is not a Veltrano view: it holds %1, not an object").arg(holds);
+}
+
+// The text without a byte order mark, which QJsonDocument skips.
+QByteArray WithoutByteOrderMark(const QByteArray& text)
+{
+    return text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+}
+
+// Whether a text's first token opens an object or an array, the only values that QJsonDocument
+// reads as a document.
+bool BeginsWithObjectOrArray(const QByteArray& text)
+{
+    const QByteArray body = WithoutByteOrderMark(text);
+    const auto first = std::find_if_not(body.begin(), body.end(), IsBlank);
+    return first != body.end() && (*first == '[' || *first == '{');
+}
+
+// The one value a text holds that is neither an object nor an array, if it holds one such value
+// and nothing else.
+std::optional<QJsonValue> LoneValue(const QByteArray& text)
+{
+    if (BeginsWithObjectOrArray(text)) {
+        return std::nullopt;
+    }
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + WithoutByteOrderMark(text) + ']');
+    if (wrapped.array().size() != 1) {
+        return std::nullopt;
+    }
+    return wrapped.array().at(0);
 }
 
 // The problem of a text that QJsonDocument cannot read.
-QString NotJson(const QByteArray& text, const QJsonParseError& error, const Outline& outline)
+QString NotJson(const QByteArray& text, const QJsonParseError& error, const Scan& scan)
 {
-    if (outline.badNumber) {
-        const Outline::Token& token = *outline.badNumber;
+    if (scan.badNumber) {
+        const Scan::Token& token = *scan.badNumber;
         const QString where = AtPlace(text, token.offset);
         if (token.kind == Literal::NotFinite) {
             return QStringLiteral("it holds %1 at %2, but every number must be finite")
@@ -515,15 +654,17 @@ QString NotJson(const QByteArray& text, const QJsonParseError& error, const Outl
                               "and no closer to zero than about 5e-324 unless it is 0")
             .arg(QString::fromUtf8(token.text), where);
     }
-    if (outline.cutShort) {
+    if (scan.cutShort) {
         return QStringLiteral("it ends too early, at %1: the text seems cut off")
             .arg(AtPlace(text, text.size()));
     }
-    // QJsonDocument gives an offset at or just after the fault; the outline's stop is the token
-    // itself, unless QJsonDocument met a fault before it that the outline does not look for
-    // (a number's form, or a string's characters).
+    // QJsonDocument gives an offset at or just after the fault; the scan's stop is the token
+    // itself, unless QJsonDocument met a fault before it that the scan does not look for (a
+    // number's form, or a string's characters). A text that begins with a value that is not an
+    // object or an array QJsonDocument refuses at its start, where the scan sees no fault.
+    const bool refusedAtStart = !BeginsWithObjectOrArray(text);
     const qsizetype offset =
-        outline.stop >= 0 && error.offset >= outline.stop ? outline.stop : error.offset;
+        scan.stop >= 0 && (error.offset >= scan.stop || refusedAtStart) ? scan.stop : error.offset;
     return QStringLiteral("it is not JSON: %1 at %2")
         .arg(error.errorString(), AtPlace(text, offset));
 }
@@ -571,71 +712,83 @@ bool IdenticalViews(const View& a, const View& b)
 
 QByteArray EncodeView(const View& view)
 {
-    const QJsonObject window{{"reMin", Number(view.ReMin)},
-                             {"imMin", Number(view.ImMin)},
-                             {"reMax", Number(view.ReMax)},
-                             {"imMax", Number(view.ImMax)}};
-    const QJsonObject camera{{"angle", Number(view.ViewAngle)},
-                             {"height", Number(view.ViewHeight)},
-                             {"distance", Number(view.ViewDistance)}};
+    const std::pair<const char*, double> window[] = {
+        {"reMin", view.ReMin}, {"imMin", view.ImMin}, {"reMax", view.ReMax}, {"imMax", view.ImMax}};
+    const std::pair<const char*, double> camera[] = {
+        {"angle", view.ViewAngle}, {"height", view.ViewHeight}, {"distance", view.ViewDistance}};
+    QJsonObject windowObject, cameraObject;
+    for (const auto& [key, value] : window) {
+        windowObject.insert(QLatin1String(key), value);
+    }
+    for (const auto& [key, value] : camera) {
+        cameraObject.insert(QLatin1String(key), value);
+    }
     const QJsonObject top{
         {"format", QLatin1String(kViewFormatName)},
         {"version", kViewFormatVersion},
-        {"window", window},
+        {"window", windowObject},
         {"quality", view.Quality},
         {"calculation", QLatin1String(view.LinearMode != 0 ? kLinear : kLogarithmic)},
         {"mapping", QLatin1String(view.Elevated != 0 ? kElevated : kFlat)},
-        {"camera", camera}};
+        {"camera", cameraObject}};
     QByteArray text = QJsonDocument(top).toJson(QJsonDocument::Indented);
-    text.replace(QByteArray("\"") + kNegativeZero + '"', "-0.0");
+    for (const auto& [key, value] : window) {
+        KeepNegativeZero(text, key, value);
+    }
+    for (const auto& [key, value] : camera) {
+        KeepNegativeZero(text, key, value);
+    }
     return text;
 }
 
 Decoded DecodeView(const QByteArray& text)
 {
     if (text.size() > kMaxViewBytes) {
-        return Refused(QStringLiteral("it is larger than %1 KiB, the most a view can take")
-                           .arg(kMaxViewBytes / 1024));
+        return NoView(QStringLiteral("it is larger than %1 KiB, the most a view can take")
+                          .arg(kMaxViewBytes / 1024));
     }
     if (text.trimmed().isEmpty()) {
-        return Refused(QStringLiteral("it is empty"));
+        return NoView(QStringLiteral("it is empty"));
     }
     if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0) {
-        return Refused(QStringLiteral("it is not UTF-8 text: the byte at %1 is not UTF-8")
-                           .arg(AtPlace(text, bad)));
+        return NoView(QStringLiteral("it is not UTF-8 text: the byte at %1 is not UTF-8")
+                          .arg(AtPlace(text, bad)));
     }
-    const Outline outline = OutlineOf(text);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
-        return Refused(NotJson(text, error, outline));
-    }
-    if (outline.duplicate) {
-        const Outline::Duplicate& twice = *outline.duplicate;
-        return Refused(
-            QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
-                .arg(Quoted(twice.path.back()),
-                     twice.path.size() > 1
-                         ? QStringLiteral(" in ") + Quoted(twice.path[twice.path.size() - 2])
-                         : QString(),
-                     AtPlace(text, twice.first), AtPlace(text, twice.second)));
-    }
-    if (!document.isObject()) {
-        return Refused(
-            QStringLiteral("it is not a Veltrano view: it holds a JSON array, not an object"));
+        if (const std::optional<QJsonValue> value = LoneValue(text)) {
+            return NoView(NotAnObject(*value));
+        }
+        return NoView(NotJson(text, error, ScanOf(text, false)));
     }
     const QJsonObject top = document.object();
     const QJsonValue format = top.value(QLatin1String("format"));
-    if (format.isUndefined()) {
-        return Refused(QStringLiteral("it is not a Veltrano view: it has no \"format\""));
+    const bool claimsView = document.isObject() && format == QLatin1String(kViewFormatName);
+    const Scan scan = ScanOf(text, true);
+    if (scan.duplicate) {
+        const Scan::Duplicate& twice = *scan.duplicate;
+        return Decoded{
+            std::nullopt,
+            QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
+                .arg(Quoted(twice.key),
+                     twice.parent ? QStringLiteral(" in ") + Quoted(*twice.parent) : QString(),
+                     AtPlace(text, twice.first), AtPlace(text, twice.second)),
+            !claimsView};
     }
-    if (format.toString() != QLatin1String(kViewFormatName)) {
-        return Refused(
+    if (!document.isObject()) {
+        return NoView(NotAnObject(document.array()));
+    }
+    if (format.isUndefined()) {
+        return NoView(QStringLiteral("it is not a Veltrano view: it has no \"format\""));
+    }
+    if (!claimsView) {
+        return NoView(
             QStringLiteral("it is not a Veltrano view: its \"format\" is %1, not \"%2\"")
                 .arg(format.isString() ? Quoted(format.toString()) : TypeName(format.type()),
                      QLatin1String(kViewFormatName)));
     }
-    Members members(top, outline);
+    Members members(top, scan);
     const std::optional<double> version = members.GetNumber({"version"});
     if (!version) {
         return Refused(members.Problem());
@@ -684,7 +837,7 @@ Decoded DecodeView(const QByteArray& text)
     if (const QString problem = WindowProblem(view); !problem.isEmpty()) {
         return Refused(problem);
     }
-    return Decoded{view, {}};
+    return Decoded{view, {}, false};
 }
 
 QString CannotOpen(const QString& what, const QString& problem)

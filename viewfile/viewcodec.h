@@ -59,6 +59,12 @@ struct Decoded {
     // of its own and without a full stop, e.g. `"quality" is 25, but it must be 20 to 120 in
     // steps of 10`; CannotOpen() makes it a sentence.
     QString problem;
+    // Whether the text is no Veltrano view at all, rather than a view that cannot be used: it is
+    // empty, larger than kMaxViewBytes, not UTF-8, not JSON (also a view cut short, or with a
+    // NaN in it), JSON that is not an object, or an object whose "format" is not
+    // "veltrano-view". False with a view, and for a view of a newer version, with a key missing,
+    // twice or of the wrong type, a setting off its grid or a window that cannot be sampled.
+    bool notAView = false;
 };
 
 // Reads a text written by EncodeView, or by hand in the same format. The view is checked

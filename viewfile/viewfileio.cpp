@@ -1,5 +1,6 @@
 #include "viewfileio.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -7,6 +8,9 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "outsidetext.h"
 
@@ -22,14 +26,52 @@ QString Named(const QString& path)
     return QStringLiteral("“%1”").arg(EscapedText(QFileInfo(path).fileName()));
 }
 
-Decoded Refused(const QString& path, const QString& problem)
+Decoded Refused(const QString& path, const QString& problem, bool notAView = false)
 {
-    return Decoded{std::nullopt, CannotOpen(Named(path), problem)};
+    return Decoded{std::nullopt, CannotOpen(Named(path), problem), notAView};
 }
 
 QString CannotSave(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot save %1 (%2).").arg(Named(path), reason);
+}
+
+QString SystemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why stat() found no file at `native`, from its errno.
+QString Missing(const QByteArray& native, int error)
+{
+    struct stat link {};
+    if (error == ELOOP) {
+        return QStringLiteral("it is a link that leads nowhere (a loop of links)");
+    }
+    if (error == ENOENT && lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return QStringLiteral("it is a link that leads to no file");
+    }
+    if (error == ENOENT || error == ENOTDIR) {
+        return QStringLiteral("there is no such file");
+    }
+    return QStringLiteral("it cannot be read (%1)").arg(SystemWords(error));
+}
+
+// Why a file is not one to read a view from, or an empty string for a regular file. A FIFO
+// would keep its reader waiting for a writer, a device may never end.
+QString NotRegular(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return QStringLiteral("it is a folder, not a view file");
+    }
+    const char* kind = S_ISFIFO(status.st_mode)                             ? "a FIFO"
+                       : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                       : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                                            : "of another kind";
+    return QStringLiteral("it is not a regular file (it is %1)").arg(QLatin1String(kind));
 }
 
 // Puts what was written to a save file in place of the file, or gives it up and says why.
@@ -39,7 +81,7 @@ QString CannotSave(const QString& path, const QString& reason)
 QString Commit(QSaveFile& file, const QString& path)
 {
     if (!file.flush()) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = SystemWords(errno);
         file.cancelWriting(); // the temporary file goes with `file`
         return CannotSave(path, reason);
     }
@@ -47,6 +89,28 @@ QString Commit(QSaveFile& file, const QString& path)
         return CannotSave(path, file.errorString());
     }
     return {};
+}
+
+// Writes `bytes` as the file at `path`, through a temporary file beside it that replaces the file
+// only when it is complete.
+QString Save(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return CannotSave(path, file.errorString());
+    }
+    // A write that stops short (a full disk) says nothing of why; the next write, of the rest,
+    // fails and says it.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return CannotSave(path, reason);
+        }
+        written += count;
+    }
+    return Commit(file, path);
 }
 
 // The view a picture carries. Its text comes before the pixels in the pictures written here,
@@ -66,27 +130,43 @@ Decoded ReadPicture(QFile& file, const QByteArray& format, const QString& path)
         text = image.text(QLatin1String(kPictureViewKey));
     }
     if (text.isEmpty()) {
-        return Refused(path, QStringLiteral("it is a picture without a Veltrano view in it"));
+        return Refused(path, QStringLiteral("it is a picture without a Veltrano view in it"), true);
     }
     const Decoded decoded = DecodeView(text.toUtf8());
-    return decoded.view ? decoded
-                        : Refused(path, QStringLiteral("the view in the picture is not sound: ") +
-                                            decoded.problem);
+    return decoded.view
+               ? decoded
+               : Refused(path,
+                         QStringLiteral("the view in the picture is not sound: ") + decoded.problem,
+                         decoded.notAView);
 }
 
 } // namespace
 
 Decoded ReadView(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return Refused(path, QStringLiteral("there is no such file"));
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (stat(native.constData(), &status) != 0) {
+        return Refused(path, Missing(native, errno));
     }
-    if (info.isDir()) {
-        return Refused(path, QStringLiteral("it is a folder, not a view file"));
+    if (const QString problem = NotRegular(status); !problem.isEmpty()) {
+        return Refused(path, problem);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, in case another kind of file has taken its place since.
+    const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return Refused(path, QStringLiteral("it cannot be read (%1)").arg(SystemWords(errno)));
+    }
+    const QString problem = fstat(fd, &status) != 0
+                                ? QStringLiteral("it cannot be read (%1)").arg(SystemWords(errno))
+                                : NotRegular(status);
+    if (!problem.isEmpty()) {
+        close(fd);
+        return Refused(path, problem);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
         return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     }
     const QByteArray start = file.peek(sizeof kPngSignature - 1);
@@ -102,22 +182,12 @@ Decoded ReadView(const QString& path)
         return Refused(path, QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
     }
     const Decoded decoded = DecodeView(text);
-    return decoded.view ? decoded : Refused(path, decoded.problem);
+    return decoded.view ? decoded : Refused(path, decoded.problem, decoded.notAView);
 }
 
 QString WriteView(const QString& path, const View& view)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return CannotSave(path, file.errorString());
-    }
-    const QByteArray text = EncodeView(view);
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return CannotSave(path, reason);
-    }
-    return Commit(file, path);
+    return Save(path, EncodeView(view));
 }
 
 QList<QByteArray> PictureFormats()
@@ -138,15 +208,13 @@ QString WritePicture(const QString& path, const QImage& image, const View& view,
     }
     QImage picture = image;
     picture.setText(QLatin1String(kPictureViewKey), QString::fromUtf8(EncodeView(view)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return CannotSave(path, file.errorString());
-    }
-    QImageWriter writer(&file, format);
+    // Encoded in memory first: an encoder that meets a full disk says only "Unknown error", and
+    // its library's own words on standard error.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format);
     if (!writer.write(picture)) {
-        const QString reason = writer.errorString();
-        file.cancelWriting();
-        return CannotSave(path, reason);
+        return CannotSave(path, writer.errorString());
     }
-    return Commit(file, path);
+    return Save(path, encoded.data());
 }

@@ -18,9 +18,11 @@ inline constexpr char kViewMimeType[] = "application/x-veltrano-view";
 inline constexpr char kPictureViewKey[] = "veltrano-view";
 
 // Reads the view of a file: a view file, or a PNG or JPEG picture (told by its first bytes)
-// that carries one. On a problem the Decoded holds no view, and its `problem` is a whole
-// sentence, e.g. "Cannot open “spiral.veltrano”: the key "quality" is missing."
-// A view file is read only up to kMaxViewBytes.
+// that carries one. Only a regular file (or a link to one) is opened: a FIFO, a device or a
+// socket is refused unopened. On a problem the Decoded holds no view, and its `problem` is a whole
+// sentence, e.g. "Cannot open “spiral.veltrano”: the key "quality" is missing.", and its
+// `notAView` is DecodeView's for the text read, or true for a picture without a view (false when
+// the file itself cannot be read). A view file is read only up to kMaxViewBytes.
 Decoded ReadView(const QString& path);
 
 // Writes a view file. The file is replaced only by a complete one, through a temporary file

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fault("a view and a problem, or neither", decoded.problem.toUtf8());
     }
     if (decoded.problem.contains(QLatin1String(" cannot be read"))) {
-        Fault("QJsonDocument read a number that the outline did not", text);
+        Fault("QJsonDocument read a number that the scan did not", text);
     }
     if (!decoded.view) {
         return 0;
