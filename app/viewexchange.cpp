@@ -190,9 +190,14 @@ void ViewExchange::Copy()
 
 void ViewExchange::Paste()
 {
-    const Decoded read = DecodeView(QGuiApplication::clipboard()->text().toUtf8());
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    const Decoded read = DecodeView(text);
     if (!read.view) {
-        Refuse(CannotOpen(QStringLiteral("the text on the clipboard"), read.problem));
+        // Text that is no view and does not try to be one is told so in the user's words; a view
+        // that is damaged (cut short, a value off its steps) is told what is wrong with it.
+        Refuse(read.notAView && !text.contains(kViewFormatName)
+                   ? QStringLiteral("The clipboard holds no Veltrano view; copy one with Ctrl+C.")
+                   : CannotOpen(QStringLiteral("the text on the clipboard"), read.problem));
         return;
     }
     Show(*read.view, QStringLiteral("pasted view"));

@@ -290,11 +290,14 @@ void TestCommandLine::withoutDisplay()
     QVERIFY2(Whole(err).match(errors).hasMatch(), qPrintable(errors));
 }
 
-// Platforms that need no display are not refused: Qt goes on with them.
+// Platforms that need no display are not refused as missing displays: Qt goes on with them.
+// But they show no window to anyone, so the program says why it cannot be used there and ends
+// with 1 at once, rather than wait for ever on a box or a window nobody sees.
 void TestCommandLine::otherPlatformsAreLeftToQt_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::newRow("offscreen") << QStringLiteral("offscreen");
+    QTest::newRow("minimal") << QStringLiteral("minimal");
     QTest::newRow("after an unreachable one") << QStringLiteral("wayland;offscreen");
 }
 
@@ -305,12 +308,16 @@ void TestCommandLine::otherPlatformsAreLeftToQt()
     program.setProcessEnvironment(Environment({"QT_QPA_PLATFORM=" + platform}));
     program.start(QStringLiteral(VELTRANO_BINARY), {});
     QVERIFY(program.waitForStarted());
-    if (!program.waitForFinished(3000)) {
-        program.kill(); // still running: it got past the display check
+    if (!program.waitForFinished(20000)) {
+        program.kill();
         program.waitForFinished();
+        QFAIL("the program waits for ever on a platform that shows nothing");
     }
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     QVERIFY2(!errors.contains(QStringLiteral("no display")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("veltrano: ")), qPrintable(errors));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
 }
 
 // An X server with no client left resets (or, with -terminate, ends), and while it resets it

@@ -553,6 +553,9 @@ TestEndToEnd::Run TestEndToEnd::RunProgram(const Session& session, const QString
     environment.insert(QStringLiteral("DISPLAY"), session.display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (session.scale != 1) {
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(session.scale));
+    }
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VELTRANO_BINARY), arguments);
     if (!program.waitForFinished(30000)) {
@@ -847,6 +850,15 @@ void TestEndToEnd::scaledScreen()
 
     // The 3D view fills 800 x 800 device pixels with detail finer than a logical pixel.
     const QImage frame = Shot(scaled).copy(scaled.Device(Rect(panel::kView)));
+    // --export without --size draws the view as this screen shows it: 800 x 800, the same.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString out = folder.filePath(QStringLiteral("scaled.png"));
+    const Run exported = RunProgram(scaled, {"--export", out});
+    QCOMPARE(exported.exitCode, 0);
+    const QString exportedPixels =
+        Compare(QImage(out).convertToFormat(QImage::Format_RGB32), frame);
+    QVERIFY2(exportedPixels.isEmpty(), qPrintable("--export at scale 2: " + exportedPixels));
     int uneven = 0, blocks = 0, litQuadrants = 0;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
         const QRect part((quadrant % 2) * 400, (quadrant / 2) * 400, 400, 400);
@@ -1301,6 +1313,23 @@ void TestEndToEnd::commandLine()
     QCOMPARE(badFile.exitCode, 1);
     QCOMPARE(QString::fromLocal8Bit(badFile.err), QStringLiteral("veltrano: %1\n").arg(problem));
     QVERIFY(!QFileInfo::exists(folder.filePath("never.png")));
+    // What a file holds reaches the terminal escaped and short: no escape sequence (which would
+    // clear it and set its title), no NUL to cut the line, no mark that turns the sentence
+    // around, and not 60,000 characters.
+    const QString evil = folder.filePath(QStringLiteral("evil.veltrano"));
+    QFile evilFile(evil);
+    QVERIFY(evilFile.open(QIODevice::WriteOnly));
+    evilFile.write(R"({"format": "\u001b]0;owned\u0007\u001b[2J\u0000cut \u202eesrever )" +
+                   QByteArray(60000, 'x') + R"(", "version": 1})");
+    evilFile.close();
+    const Run echoed = RunProgram(m_plain, {"--export", folder.filePath("never.png"), evil});
+    QCOMPARE(echoed.exitCode, 1);
+    QVERIFY2(
+        echoed.err.count('\n') == 1 && echoed.err.endsWith('\n') && echoed.err.size() < 300 &&
+            !echoed.err.contains('\x1b') && !echoed.err.contains('\0') &&
+            !echoed.err.contains('\a') && !echoed.err.contains("\u202e") &&
+            echoed.err.contains("\\u{1b}]0;owned\\u{7}\\u{1b}[2J\\u{0}cut \\u{202e}esrever xxx"),
+        echoed.err.toPercentEncoding(" :;,.\"“”{}\\").constData());
     for (const QString& out :
          {folder.filePath("no folder/never.png"), folder.filePath("never.txt")}) {
         const Run badOut = RunProgram(m_plain, {"--export", out});

@@ -218,13 +218,20 @@ void TestViewExchange::refusesWhatIsNoView_data()
             << "text" << bytes << "bad.veltrano"
             << QStringLiteral("Cannot open “bad.veltrano”: %1.").arg(problem);
         if (onClipboard) {
+            // Text that does not even try to be a view is told so in the user's words.
             QTest::addRow("clipboard: %s", row)
                 << "clipboard"
                 << "text" << bytes << QString()
-                << QStringLiteral("Cannot open the text on the clipboard: %1.").arg(problem);
+                << (bytes.contains("veltrano-view")
+                        ? QStringLiteral("Cannot open the text on the clipboard: %1.").arg(problem)
+                        : QStringLiteral("The clipboard holds no Veltrano view; copy one with "
+                                         "Ctrl+C."));
         }
     };
     text("empty", "", "it is empty");
+    text("prose", "illegal value", "it is not JSON: illegal value at line 1, column 1");
+    text("JSON, but a number", "42",
+         "it is not a Veltrano view: it holds a JSON number, not an object");
     text("not UTF-8", Edited("\"flat\"", "\"fl\xE4t\""),
          "it is not UTF-8 text: the byte at line 3, column 61 is not UTF-8",
          false); // the clipboard holds characters, not bytes

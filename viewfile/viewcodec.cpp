@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "field.h"
+#include "outsidetext.h"
 #include "settings.h"
 
 namespace {
@@ -45,6 +46,12 @@ QString Shortest(double value)
 QString Quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A string read from the text, as a message quotes it: escaped, and cut when long.
+QString QuotedValue(const QString& text)
+{
+    return Quoted(OutsideValue(text));
 }
 
 // Line and column (both from 1; the column counts characters) of a byte offset in UTF-8 text.
@@ -526,7 +533,7 @@ public:
             return kFalse16;
         }
         m_problem = QStringLiteral("%1 is %2, but it must be %3 or %4")
-                        .arg(Named(path), Quoted(name), Quoted(QLatin1String(whenTrue)),
+                        .arg(Named(path), QuotedValue(name), Quoted(QLatin1String(whenTrue)),
                              Quoted(QLatin1String(whenFalse)));
         return std::nullopt;
     }
@@ -648,11 +655,11 @@ QString NotJson(const QByteArray& text, const QJsonParseError& error, const Scan
         const QString where = AtPlace(text, token.offset);
         if (token.kind == Literal::NotFinite) {
             return QStringLiteral("it holds %1 at %2, but every number must be finite")
-                .arg(QString::fromUtf8(token.text), where);
+                .arg(OutsideValue(QString::fromUtf8(token.text)), where);
         }
         return QStringLiteral("the number %1 at %2 is out of range: every number must be finite, "
                               "and no closer to zero than about 5e-324 unless it is 0")
-            .arg(QString::fromUtf8(token.text), where);
+            .arg(OutsideValue(QString::fromUtf8(token.text)), where);
     }
     if (scan.cutShort) {
         return QStringLiteral("it ends too early, at %1: the text seems cut off")
@@ -771,8 +778,8 @@ Decoded DecodeView(const QByteArray& text)
         return Decoded{
             std::nullopt,
             QStringLiteral("the key %1 appears twice%2, at %3 and at %4")
-                .arg(Quoted(twice.key),
-                     twice.parent ? QStringLiteral(" in ") + Quoted(*twice.parent) : QString(),
+                .arg(QuotedValue(twice.key),
+                     twice.parent ? QStringLiteral(" in ") + QuotedValue(*twice.parent) : QString(),
                      AtPlace(text, twice.first), AtPlace(text, twice.second)),
             !claimsView};
     }
@@ -785,7 +792,7 @@ Decoded DecodeView(const QByteArray& text)
     if (!claimsView) {
         return NoView(
             QStringLiteral("it is not a Veltrano view: its \"format\" is %1, not \"%2\"")
-                .arg(format.isString() ? Quoted(format.toString()) : TypeName(format.type()),
+                .arg(format.isString() ? QuotedValue(format.toString()) : TypeName(format.type()),
                      QLatin1String(kViewFormatName)));
     }
     Members members(top, scan);
