@@ -28,6 +28,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Veltrano");
 
+QString Words(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
 QString Name(const QString& path)
 {
     return EscapedText(QFileInfo(path).fileName());
@@ -155,7 +160,8 @@ bool ViewExchange::Open(const QString& path, const Decoded& read)
         return false;
     }
     m_folder = QFileInfo(path).absolutePath();
-    Show(*read.view, QStringLiteral("opened %1").arg(Name(path)));
+    ShowView(m_host, *read.view);
+    Visited(ViewAction::Opened, Name(path));
     return true;
 }
 
@@ -179,13 +185,13 @@ void ViewExchange::Save()
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
-    Say(QStringLiteral("saved %1").arg(Name(path)));
+    Say(Words(SavedText(Name(path).toStdString())));
 }
 
 void ViewExchange::Copy()
 {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(EncodeView(m_shownView())));
-    Say(QStringLiteral("view copied"));
+    Say(QString::fromLatin1(kCopiedText));
 }
 
 void ViewExchange::Paste()
@@ -200,7 +206,8 @@ void ViewExchange::Paste()
                    : CannotOpen(QStringLiteral("the text on the clipboard"), read.problem));
         return;
     }
-    Show(*read.view, QStringLiteral("pasted view"));
+    ShowView(m_host, *read.view);
+    Visited(ViewAction::Pasted);
 }
 
 // ---- pictures --------------------------------------------------------------------------------
@@ -241,26 +248,25 @@ void ViewExchange::ExportPicture()
         return;
     }
     m_folder = QFileInfo(path).absolutePath();
-    Say(QStringLiteral("picture saved as %1, %2 by %2 pixels").arg(Name(path)).arg(side));
+    Say(Words(PictureSavedText(Name(path).toStdString(), side)));
 }
 
 // ---- the windows visited ---------------------------------------------------------------------
 
 void ViewExchange::Back()
 {
-    Step(m_history.Back(), "back", "no earlier window");
+    Step(m_history.Back(), ViewAction::Back, kNoEarlierViewText);
 }
 
 void ViewExchange::Forward()
 {
-    Step(m_history.Forward(), "forward", "no later window");
+    Step(m_history.Forward(), ViewAction::Forward, kNoLaterViewText);
 }
 
 void ViewExchange::Home()
 {
     ShowStartWindow(m_host);
-    m_history.Visit(m_shownView());
-    Say(QStringLiteral("start window, %1").arg(WindowWords()));
+    Visited(ViewAction::StartWindow);
 }
 
 void ViewExchange::PressedMap()
@@ -268,14 +274,14 @@ void ViewExchange::PressedMap()
     m_history.Visit(m_shownView());
 }
 
-void ViewExchange::Step(const std::optional<View>& view, const char* said, const char* atTheEnd)
+void ViewExchange::Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd)
 {
     if (!view) {
         Say(QString::fromLatin1(atTheEnd));
         return;
     }
     ShowView(m_host, *view);
-    Say(QStringLiteral("%1, %2").arg(QLatin1String(said), WindowWords()));
+    Say(Words(ViewActionText(action, m_host.State())));
 }
 
 // ---- drops and the mouse's own back and forward buttons ---------------------------------------
@@ -303,7 +309,8 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
         } else {
             const Decoded read = DecodeView(drop->mimeData()->text().toUtf8());
             if (read.view) {
-                Show(*read.view, QStringLiteral("dropped view"));
+                ShowView(m_host, *read.view);
+                Visited(ViewAction::Dropped);
             } else {
                 Refuse(CannotOpen(QStringLiteral("the dropped text"), read.problem));
             }
@@ -327,11 +334,10 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
 
 // ---- showing, refusing, saying -----------------------------------------------------------------
 
-void ViewExchange::Show(const View& view, const QString& said)
+void ViewExchange::Visited(ViewAction action, const QString& name)
 {
-    ShowView(m_host, view);
     m_history.Visit(m_shownView());
-    Say(QStringLiteral("%1, %2").arg(said, WindowWords()));
+    Say(Words(ViewActionText(action, m_host.State(), name.toStdString())));
 }
 
 void ViewExchange::Refuse(const QString& sentence)
@@ -343,9 +349,4 @@ void ViewExchange::Refuse(const QString& sentence)
 void ViewExchange::Say(const QString& text)
 {
     m_announcer.Say(text);
-}
-
-QString ViewExchange::WindowWords() const
-{
-    return QString::fromStdString(WindowText(m_host.State()));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commandhost.h"
+#include "narration.h"
 #include "viewcodec.h"
 #include "viewhistory.h"
 
@@ -49,11 +50,11 @@ protected:
 private:
     void AddShortcuts();
     bool Open(const QString& path, const Decoded& read);
-    void Show(const View& view, const QString& said);
-    void Step(const std::optional<View>& view, const char* said, const char* atTheEnd);
+    // A view has come in and is shown: a visit, said.
+    void Visited(ViewAction action, const QString& name = {});
+    void Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd);
     void Refuse(const QString& sentence);
     void Say(const QString& text);
-    QString WindowWords() const;
 
     QWidget& m_window;
     CommandHost& m_host;

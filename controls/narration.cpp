@@ -137,3 +137,39 @@ std::string ZoomText(Zoomed zoomed, const ViewState& state)
     }
     return {};
 }
+
+std::string ViewActionText(ViewAction action, const ViewState& state, const std::string& name)
+{
+    const char* said = "";
+    switch (action) {
+    case ViewAction::Opened:
+        return "opened " + name + ", " + WindowText(state);
+    case ViewAction::Pasted:
+        said = "pasted view";
+        break;
+    case ViewAction::Dropped:
+        said = "dropped view";
+        break;
+    case ViewAction::Back:
+        said = "back";
+        break;
+    case ViewAction::Forward:
+        said = "forward";
+        break;
+    case ViewAction::StartWindow:
+        said = "start window";
+        break;
+    }
+    return std::string(said) + ", " + WindowText(state);
+}
+
+std::string SavedText(const std::string& name)
+{
+    return "saved " + name;
+}
+
+std::string PictureSavedText(const std::string& name, int side)
+{
+    const std::string pixels = std::to_string(side);
+    return "picture saved as " + name + ", " + pixels + " by " + pixels + " pixels";
+}

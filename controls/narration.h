@@ -37,3 +37,16 @@ inline constexpr char kEdgeOfMapText[] = "edge of the map";
 // What a press on the map did: "zoomed in, centre 0.013 + 0.013 i, width 2", "cannot zoom in
 // further"; empty when it did nothing that a person asked for.
 std::string ZoomText(Zoomed zoomed, const ViewState& state);
+
+// What is said after a view action. `name` is a file's name as shown (escaped); a view that came
+// in, and a step through the history, end with the window they show.
+enum class ViewAction { Opened, Pasted, Dropped, Back, Forward, StartWindow };
+std::string
+ViewActionText(ViewAction action, const ViewState& state,
+               const std::string& name = {});   // "opened kept.veltrano, centre 0 + 0 i, width 4"
+std::string SavedText(const std::string& name); // "saved kept.veltrano"
+std::string PictureSavedText(const std::string& name,
+                             int side); // "picture saved as a.png, 400 by 400 pixels"
+inline constexpr char kCopiedText[] = "view copied";
+inline constexpr char kNoEarlierViewText[] = "no earlier window";
+inline constexpr char kNoLaterViewText[] = "no later window";

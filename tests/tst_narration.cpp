@@ -15,6 +15,8 @@ private slots:
     void window();
     void mapPoint_data();
     void mapPoint();
+    void results_data();
+    void results();
 };
 
 namespace {
@@ -127,6 +129,51 @@ void TestNarration::mapPoint()
     // The height said is the field's own: a marker value where the field would hold it.
     state.HeightField(2 * (x - 512), 2 * (y - 160)) = 211;
     QCOMPARE(Q(MapPointText(state, 20, x, y)), expected);
+}
+
+// Every result said after a zoom, a view action or a step through the history, word for word.
+void TestNarration::results_data()
+{
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("expected");
+    ViewState start;
+    ViewState zoomed; // a left press at the disc's centre: centre 2 / 151 off 0, width 2
+    zoomed.ReMin = zoomed.ImMin = -2.0 + 76.0 * 4 / 151 - 1;
+    zoomed.ReMax = zoomed.ImMax = zoomed.ReMin + 2;
+    const QString centre = QStringLiteral("centre 0 + 0 i, width 4");
+    QTest::newRow("zoomed in") << Q(ZoomText(Zoomed::In, zoomed))
+                               << "zoomed in, centre 0.013 + 0.013 i, width 2";
+    QTest::newRow("zoomed out") << Q(ZoomText(Zoomed::Out, start)) << "zoomed out, " + centre;
+    QTest::newRow("at the limit in")
+        << Q(ZoomText(Zoomed::CannotZoomIn, start)) << "cannot zoom in further";
+    QTest::newRow("at the limit out")
+        << Q(ZoomText(Zoomed::CannotZoomOut, start)) << "cannot zoom out further";
+    QTest::newRow("beside the disc") << Q(ZoomText(Zoomed::No, start)) << "";
+    QTest::newRow("opened") << Q(ViewActionText(ViewAction::Opened, start, "kept.veltrano"))
+                            << "opened kept.veltrano, " + centre;
+    QTest::newRow("pasted") << Q(ViewActionText(ViewAction::Pasted, start))
+                            << "pasted view, " + centre;
+    QTest::newRow("dropped") << Q(ViewActionText(ViewAction::Dropped, start))
+                             << "dropped view, " + centre;
+    QTest::newRow("back") << Q(ViewActionText(ViewAction::Back, start)) << "back, " + centre;
+    QTest::newRow("forward") << Q(ViewActionText(ViewAction::Forward, zoomed))
+                             << "forward, centre 0.013 + 0.013 i, width 2";
+    QTest::newRow("start window") << Q(ViewActionText(ViewAction::StartWindow, start))
+                                  << "start window, " + centre;
+    QTest::newRow("no earlier") << Q(kNoEarlierViewText) << "no earlier window";
+    QTest::newRow("no later") << Q(kNoLaterViewText) << "no later window";
+    QTest::newRow("saved") << Q(SavedText("kept.veltrano")) << "saved kept.veltrano";
+    QTest::newRow("copied") << Q(kCopiedText) << "view copied";
+    QTest::newRow("picture saved") << Q(PictureSavedText("landscape.png", 400))
+                                   << "picture saved as landscape.png, 400 by 400 pixels";
+    QTest::newRow("edge") << Q(kEdgeOfMapText) << "edge of the map";
+}
+
+void TestNarration::results()
+{
+    QFETCH(QString, said);
+    QFETCH(QString, expected);
+    QCOMPARE(said, expected);
 }
 
 QTEST_GUILESS_MAIN(TestNarration)

@@ -445,6 +445,10 @@ void TestViewExchange::keptViewIsTheViewShown()
         }
     }
     QVERIFY(answerer.boxes.isEmpty());
+    QCOMPARE(Said(), route == "copy" ? QStringLiteral("view copied")
+                     : route == "save"
+                         ? QStringLiteral("saved kept.veltrano")
+                         : QStringLiteral("picture saved as kept.png, 400 by 400 pixels"));
     QVERIFY2(kept.view, qPrintable(kept.problem));
     QVERIFY2(IdenticalViews(*kept.view, ViewOf(shown)), EncodeView(*kept.view).constData());
 
