@@ -1154,7 +1154,10 @@ void TestEndToEnd::dropOpensAView()
         XDo(m_plain, {"mouseup", "1"});
         QVERIFY2(source.waitForReadyRead(5000), "the drag did not end");
         const QByteArray action = source.readLine().trimmed();
-        QVERIFY2(action != "none", qPrintable(QStringLiteral("%1 was not taken").arg(drop.file)));
+        // Offered to copy, move or link, the drop is taken as a copy: a source that honours a
+        // move would delete the user's file.
+        QVERIFY2(action == "copy",
+                 qPrintable(QStringLiteral("%1 was taken as %2").arg(drop.file, action)));
         QVERIFY2(WaitForDisc(m_plain, StateOf(drop.view)),
                  qPrintable(QStringLiteral("%1 did not open").arg(drop.file)));
     }
