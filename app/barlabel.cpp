@@ -106,27 +106,17 @@ BarLabel::BarLabel(const panel::Bar& place, bool marker, const Scale& scale, QWi
     setText(marker ? QString(QChar(StatusFeedback::kBarChar)) : QString());
 }
 
-void BarLabel::SetBarText(const QString& text)
+void BarLabel::SetBarText(const QString& text, int length)
 {
     if (text == this->text()) {
         return;
     }
     setText(text);
+    m_length = length;
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(this, Value());
         QAccessible::updateAccessibility(&event);
     }
-}
-
-int BarLabel::Position() const
-{
-    const QString shown = text();
-    const QChar bar(StatusFeedback::kBarChar);
-    if (m_marker) {
-        const auto at = shown.indexOf(bar);
-        return at < 0 ? 0 : static_cast<int>(at);
-    }
-    return static_cast<int>(shown.count(bar));
 }
 
 int BarLabel::Value() const

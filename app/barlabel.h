@@ -28,12 +28,13 @@ public:
     static BarLabel* Marker(const panel::Bar& place, const Scale& scale, QWidget* parent);
     static BarLabel* Progress(const panel::Bar& place, int steps, QWidget* parent);
 
-    // Shows the text and tells assistive technology of the new value.
-    void SetBarText(const QString& text);
+    // Shows the text, which shows `length` (the characters of a progress bar, the position of a
+    // marker's bar), and tells assistive technology of the new value.
+    void SetBarText(const QString& text, int length);
 
     bool IsMarker() const { return m_marker; }
-    int Position() const; // spaces before a marker's bar; a progress bar's characters
-    int Value() const;    // the setting's value at the marker, or the progress bar's length
+    int Position() const { return m_length; } // a marker's spaces; a progress bar's characters
+    int Value() const; // the setting's value at the marker, or the progress bar's length
     int Minimum() const { return m_scale.minimum; }
     int Maximum() const { return m_scale.minimum + m_scale.positions * m_scale.step; }
     int Step() const { return m_scale.step; }
@@ -48,4 +49,5 @@ private:
 
     bool m_marker;
     Scale m_scale;
+    int m_length = 0; // what the text shows
 };

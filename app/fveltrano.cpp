@@ -353,9 +353,9 @@ void fVeltrano::RepaintLamp(Lamp lamp)
     RepaintNow(LampFor(lamp)->geometry());
 }
 
-void fVeltrano::SetBarText(Bar bar, const std::string& text)
+void fVeltrano::SetBarText(Bar bar, const std::string& text, int length)
 {
-    LabelFor(bar)->SetBarText(Text(text));
+    LabelFor(bar)->SetBarText(Text(text), length);
 }
 
 void fVeltrano::RepaintBar(Bar bar)

@@ -52,7 +52,7 @@ public:
     void SetBusyCursor(bool busy) override;
     void SetLampVisible(Lamp lamp, bool visible) override;
     void RepaintLamp(Lamp lamp) override;
-    void SetBarText(Bar bar, const std::string& text) override;
+    void SetBarText(Bar bar, const std::string& text, int length) override;
     void RepaintBar(Bar bar) override;
 
     // CommandHost

@@ -21,7 +21,7 @@ public:
     void SetBusyCursor(bool) override {}
     void SetLampVisible(Lamp, bool) override {}
     void RepaintLamp(Lamp) override {}
-    void SetBarText(Bar, const std::string&) override {}
+    void SetBarText(Bar, const std::string&, int) override {}
     void RepaintBar(Bar) override {}
 };
 

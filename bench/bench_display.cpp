@@ -129,9 +129,9 @@ public:
     {
         Time(lamps, [&] { Time(feedback, [&] { window->RepaintLamp(lamp); }); });
     }
-    void SetBarText(Bar bar, const std::string& text) override
+    void SetBarText(Bar bar, const std::string& text, int length) override
     {
-        Time(feedback, [&] { window->SetBarText(bar, text); });
+        Time(feedback, [&] { window->SetBarText(bar, text, length); });
     }
     void RepaintBar(Bar bar) override
     {

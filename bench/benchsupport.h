@@ -16,7 +16,7 @@ public:
     void SetBusyCursor(bool) override {}
     void SetLampVisible(Lamp, bool) override {}
     void RepaintLamp(Lamp) override {}
-    void SetBarText(Bar, const std::string& text) override
+    void SetBarText(Bar, const std::string& text, int) override
     {
         benchmark::DoNotOptimize(text.data());
     }

@@ -57,8 +57,9 @@ void CompileSurface(Surface& gl, const ViewState& state, StatusFeedback& feedbac
 
     for (int k = kFanFirst; k <= kFanLast; k += 2) {
         if ((k - 1) % kColumnsPerProgressStep == 0) {
-            const std::string text = StatusFeedback::ProgressText(k / kColumnsPerProgressStep);
-            IgnoreFailure([&] { feedback.SetBarText(Bar::RenderProgress, text); });
+            const int length = k / kColumnsPerProgressStep;
+            const std::string text = StatusFeedback::ProgressText(length);
+            IgnoreFailure([&] { feedback.SetBarText(Bar::RenderProgress, text, length); });
             IgnoreFailure([&] { feedback.RepaintBar(Bar::RenderProgress); });
         }
         for (int j = kFanFirst; j <= kFanLast; j += 2) {
@@ -77,7 +78,7 @@ void CompileSurface(Surface& gl, const ViewState& state, StatusFeedback& feedbac
     }
 
     IgnoreFailure([&] { gl.glEndList(); });
-    IgnoreFailure([&] { feedback.SetBarText(Bar::RenderProgress, std::string()); });
+    IgnoreFailure([&] { feedback.SetBarText(Bar::RenderProgress, std::string(), 0); });
     IgnoreFailure([&] { feedback.RepaintBar(Bar::RenderProgress); });
     // The lamp goes out before the pointer returns.
     IgnoreFailure([&] { feedback.SetLampVisible(Lamp::Render, false); });

@@ -18,19 +18,19 @@ void StatusFeedback::EndBusy(Lamp lamp)
 
 void StatusFeedback::ShowProgress(Bar bar, int n)
 {
-    SetBarText(bar, ProgressText(n));
+    SetBarText(bar, ProgressText(n), std::max(n, 0));
     RepaintBar(bar);
 }
 
 void StatusFeedback::ClearProgress(Bar bar)
 {
-    SetBarText(bar, std::string());
+    SetBarText(bar, std::string(), 0);
     RepaintBar(bar);
 }
 
 void StatusFeedback::MarkerText(Bar bar, int n)
 {
-    SetBarText(bar, MarkerString(n));
+    SetBarText(bar, MarkerString(n), std::max(n, 0));
 }
 
 std::string StatusFeedback::ProgressText(int n)

@@ -19,7 +19,9 @@ public:
     virtual void SetBusyCursor(bool busy) = 0; // one setting, not a stack
     virtual void SetLampVisible(Lamp lamp, bool visible) = 0;
     virtual void RepaintLamp(Lamp lamp) = 0;
-    virtual void SetBarText(Bar bar, const std::string& text) = 0;
+    // A bar's text, and its length in bar characters (a progress bar) or its bar's position
+    // (a marker): the number the text shows.
+    virtual void SetBarText(Bar bar, const std::string& text, int length) = 0;
     virtual void RepaintBar(Bar bar) = 0;
 
     void BeginBusy(Lamp lamp);

@@ -12,6 +12,7 @@
 class RecordingFeedback : public StatusFeedback {
 public:
     std::vector<std::string> steps;
+    std::vector<int> lengths; // what each bar text showed, in the order set
     bool busy = false;
 
     static std::string Name(Lamp lamp) { return lamp == Lamp::Create ? "Create" : "Render"; }
@@ -40,8 +41,9 @@ public:
         steps.push_back("lamp " + Name(lamp) + (visible ? " on" : " off"));
     }
     void RepaintLamp(Lamp lamp) override { steps.push_back("repaint lamp " + Name(lamp)); }
-    void SetBarText(Bar bar, const std::string& text) override
+    void SetBarText(Bar bar, const std::string& text, int length) override
     {
+        lengths.push_back(length);
         steps.push_back("text " + Name(bar) + " " + text);
     }
     void RepaintBar(Bar bar) override { steps.push_back("repaint bar " + Name(bar)); }

@@ -39,9 +39,9 @@ public:
     std::vector<int> storedRowsAtUpdate;
     bool inOrder = true;
 
-    void SetBarText(Bar bar, const std::string& text) override
+    void SetBarText(Bar bar, const std::string& text, int length) override
     {
-        RecordingFeedback::SetBarText(bar, text);
+        RecordingFeedback::SetBarText(bar, text, length);
         if (bar != Bar::CreateProgress || !busy) {
             return; // the clear at the end
         }

@@ -59,6 +59,10 @@ void TestStatusFeedback::stepOrder()
                                             "repaint bar CreateProgress",
                                             "text Zoom   |"};
     QCOMPARE(feedback.steps, expected);
+    // Each text comes with the number it shows: the bars of a progress bar, a marker's place.
+    feedback.ShowProgress(Bar::RenderProgress, 7);
+    feedback.MarkerText(Bar::Quality, 10);
+    QCOMPARE(feedback.lengths, (std::vector<int>{0, 0, 2, 7, 10}));
 }
 
 QTEST_GUILESS_MAIN(TestStatusFeedback)
