@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QScopeGuard>
 #include <QSurfaceFormat>
@@ -94,26 +95,19 @@ QImage GlSurface::RenderPicture(int side, const std::function<void()>& draw)
     GLint windowFramebuffer = 0;
     ::glGetIntegerv(GL_VIEWPORT, viewport);
     ::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer);
-    GLuint framebuffer = 0, colour = 0, depth = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    ::glGenTextures(1, &colour);
-    gl.glGenRenderbuffers(1, &depth);
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    format.setInternalTextureFormat(GL_RGBA8);
+    QOpenGLFramebufferObject framebuffer(side, side, format);
     // Back to the window's own framebuffer and viewport, however the drawing ends.
     const auto restore = qScopeGuard([&] {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowFramebuffer));
-        gl.glDeleteRenderbuffers(1, &depth);
-        ::glDeleteTextures(1, &colour);
-        gl.glDeleteFramebuffers(1, &framebuffer);
         ::glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     });
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    ::glBindTexture(GL_TEXTURE_2D, colour);
-    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    ::glBindTexture(GL_TEXTURE_2D, 0);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, side, side);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (!framebuffer.isValid() || !framebuffer.bind()) {
+        Check();
+        Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the off-screen picture cannot be made");
+    }
     // Mesa draws a window's rows from the top down; a framebuffer drawn the same way rounds
     // every colour as the window does (without it, a few pixels differ by one step).
     using FramebufferParameteri = void (*)(GLenum, GLenum, GLint);
@@ -124,9 +118,6 @@ QImage GlSurface::RenderPicture(int side, const std::function<void()>& draw)
         flip(GL_FRAMEBUFFER, kFlipY, GL_TRUE);
     }
     Check();
-    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Fail(GL_INVALID_FRAMEBUFFER_OPERATION, "the off-screen picture cannot be made");
-    }
     ::glViewport(0, 0, side, side);
     draw();
     Prepare();
