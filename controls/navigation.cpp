@@ -4,15 +4,6 @@
 #include "field.h"
 #include "overviewmap.h"
 
-namespace {
-
-// The view window a press leads to.
-struct Window {
-    double reMin, reMax, imMin, imMax;
-};
-
-} // namespace
-
 Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float x, float y)
 {
     if (!OnOverviewDisc(x, y)) {
@@ -27,7 +18,7 @@ Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, floa
     const double step = SampleStep(state.ReMin, state.ReMax); // sample step of the field on show
     const double ox = (static_cast<double>(x) - kPlotOriginX) * 2 * step;
     const double oy = (static_cast<double>(y) - kPlotOriginY) * 2 * step;
-    Window next{};
+    PlaneWindow next; // the view window the press leads to
     if (button == kLeftButton) {
         next.reMin = state.ReMin + ox - width / 4;
         next.reMax = next.reMin + width / 2;
@@ -42,13 +33,10 @@ Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, floa
     // A press that would lead to a window the program cannot show does nothing, so the view is
     // never lost: a zoom in can shrink the window below the spacing of doubles, a zoom out can
     // overflow.
-    if (!ShowableWindow(next.reMin, next.reMax, next.imMin, next.imMax)) {
+    if (!ShowableWindow(next)) {
         return button == kLeftButton ? Zoomed::CannotZoomIn : Zoomed::CannotZoomOut;
     }
-    state.ReMin = next.reMin;
-    state.ReMax = next.reMax;
-    state.ImMin = next.imMin;
-    state.ImMax = next.imMax;
+    next.ApplyTo(state);
     RebuildView(host);
     return button == kLeftButton ? Zoomed::In : Zoomed::Out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewcodec.h"
+#include "view.h"
 
 // What the screen shows. A command changes Quality and LinearMode for the next field and
 // Elevated for the next surface; until those are made, the screen still shows the settings the

@@ -15,11 +15,6 @@ void ShowView(CommandHost& host, const View& view)
 
 void ShowStartWindow(CommandHost& host)
 {
-    const ViewState start;
-    ViewState& state = host.State();
-    state.ReMin = start.ReMin;
-    state.ImMin = start.ImMin;
-    state.ReMax = start.ReMax;
-    state.ImMax = start.ImMax;
+    PlaneWindow{}.ApplyTo(host.State());
     RebuildView(host);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commandhost.h"
-#include "viewcodec.h"
+#include "view.h"
 
 // Shows a checked view, whatever brought it (a file, the clipboard, a dropped file or picture,
 // the command line): every setting, the lamps and markers that show them, then the field, its

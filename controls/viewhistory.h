@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "viewcodec.h"
+#include "view.h"
 
 // The views a session has visited, to step back and forward through, as a browser steps
 // through pages: a new visit after stepping back drops the steps ahead. Each step is the whole

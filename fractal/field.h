@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "fieldkernel.h"
+#include "planewindow.h"
 #include "viewstate.h"
 
 // The sample step of a view window, taken from its real extent for both axes.
@@ -26,6 +27,10 @@ bool SamplesIncrease(double first, double step);
 // doubles where it lies would repeat samples). Both axes step by the real extent; imMax is
 // checked only for being finite.
 bool ShowableWindow(double reMin, double reMax, double imMin, double imMax);
+inline bool ShowableWindow(const PlaneWindow& window)
+{
+    return ShowableWindow(window.reMin, window.reMax, window.imMin, window.imMax);
+}
 
 // Told the number of rows of the field stored so far.
 using RowsStored = std::function<void(int rows)>;

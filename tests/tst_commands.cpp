@@ -354,7 +354,7 @@ void TestCommands::showViewSetsEveryFieldThenRebuilds()
 {
     RecordingHost host;
     host.state.EyeX = 123;
-    const View view{-0.75, 0.1, -0.7, 0.15, 60, kTrue16, kTrue16, 350.0, -35.0, 260.0};
+    const View view{{-0.75, 0.1, -0.7, 0.15}, 60, kTrue16, kTrue16, 350.0, -35.0, 260.0};
     ShowView(host, view);
     ViewState expected;
     expected.EyeX = 123;

@@ -46,10 +46,10 @@ View Elsewhere(double reMin, double imMin, double width, int16_t quality, Bool16
                Bool16 elevated, double angle, double height, double distance)
 {
     View view;
-    view.ReMin = reMin;
-    view.ImMin = imMin;
-    view.ReMax = reMin + width;
-    view.ImMax = imMin + width;
+    view.window.reMin = reMin;
+    view.window.imMin = imMin;
+    view.window.reMax = reMin + width;
+    view.window.imMax = imMin + width;
     view.Quality = quality;
     view.LinearMode = linear;
     view.Elevated = elevated;
@@ -310,8 +310,9 @@ std::vector<std::pair<QPoint, QRgb>> TestEndToEnd::ExpectedDisc(const ViewState&
     const double step = (view.ReMax - view.ReMin) / 151;
     for (int k = 1; k <= 149; k += 2) {
         for (int j = 1; j <= 149; j += 2) {
-            heights(k, j) = RoundHalfEven(EscapeValue(view.ReMin + k * step, view.ImMin + j * step,
-                                                      view.Quality, view.LinearMode));
+            heights(k, j) = RoundHalfEven(EscapeValue(view.ReMin + k * step,
+                                                      view.ImMin + j * step, view.Quality,
+                                                      view.LinearMode));
         }
     }
     std::vector<std::pair<QPoint, QRgb>> disc;

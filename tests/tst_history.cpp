@@ -23,9 +23,9 @@ View Zoomed(int n)
 {
     const double width = 4.0 / (1 << (n % 30));
     View view = kStart;
-    view.ReMin = -2.0 + n * 1e-3;
-    view.ReMax = view.ReMin + width;
-    view.ImMax = view.ImMin + width;
+    view.window.reMin = -2.0 + n * 1e-3;
+    view.window.reMax = view.window.reMin + width;
+    view.window.imMax = view.window.imMin + width;
     return view;
 }
 

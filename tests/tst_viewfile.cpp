@@ -58,10 +58,10 @@ namespace {
 View Window(double reMin, double imMin, double reMax, double imMax)
 {
     View view = ViewOf(ViewState{});
-    view.ReMin = reMin;
-    view.ImMin = imMin;
-    view.ReMax = reMax;
-    view.ImMax = imMax;
+    view.window.reMin = reMin;
+    view.window.imMin = imMin;
+    view.window.reMax = reMax;
+    view.window.imMax = imMax;
     return view;
 }
 
@@ -70,7 +70,7 @@ QString Describe(const View& v)
     auto n = [](double x) { return QString::number(x, 'g', 17); };
     return QStringLiteral(
                "window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 %10")
-        .arg(n(v.ReMin), n(v.ImMin), n(v.ReMax), n(v.ImMax))
+        .arg(n(v.window.reMin), n(v.window.imMin), n(v.window.reMax), n(v.window.imMax))
         .arg(v.Quality)
         .arg(v.LinearMode)
         .arg(v.Elevated)

@@ -549,8 +549,8 @@ private:
 // differ in their last bits; more than that is not square.
 QString WindowProblem(const View& v)
 {
-    const double width = v.ReMax - v.ReMin;
-    const double height = v.ImMax - v.ImMin;
+    const double width = v.window.reMax - v.window.reMin;
+    const double height = v.window.imMax - v.window.imMin;
     if (!std::isfinite(width)) {
         return QStringLiteral("the window's width, \"reMax\" − \"reMin\", is too large to be a "
                               "finite number");
@@ -558,7 +558,7 @@ QString WindowProblem(const View& v)
     if (!(width > 0.0)) {
         return QStringLiteral("the window has no width: \"reMax\" (%1) must be greater than "
                               "\"reMin\" (%2)")
-            .arg(Shortest(v.ReMax), Shortest(v.ReMin));
+            .arg(Shortest(v.window.reMax), Shortest(v.window.reMin));
     }
     if (!std::isfinite(height)) {
         return QStringLiteral("the window's height, \"imMax\" − \"imMin\", is too large to be a "
@@ -567,17 +567,18 @@ QString WindowProblem(const View& v)
     if (!(height > 0.0)) {
         return QStringLiteral("the window has no height: \"imMax\" (%1) must be greater than "
                               "\"imMin\" (%2)")
-            .arg(Shortest(v.ImMax), Shortest(v.ImMin));
+            .arg(Shortest(v.window.imMax), Shortest(v.window.imMin));
     }
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
-    const double reach = std::max({std::fabs(v.ReMin), std::fabs(v.ReMax), std::fabs(v.ImMin),
-                                   std::fabs(v.ImMax), width, height});
+    const double reach =
+        std::max({std::fabs(v.window.reMin), std::fabs(v.window.reMax), std::fabs(v.window.imMin),
+                  std::fabs(v.window.imMax), width, height});
     if (std::fabs(width - height) > 4 * kEpsilon * reach + 4 * kTiniest) {
         return QStringLiteral("the window is not square: its width is %1 and its height is %2")
             .arg(Shortest(width), Shortest(height));
     }
-    if (!ShowableWindow(v.ReMin, v.ReMax, v.ImMin, v.ImMax)) {
+    if (!ShowableWindow(v.window)) {
         return QStringLiteral("the window is too narrow for the precision of numbers where it "
                               "lies: its %1 samples along each axis would not all differ")
             .arg(kSamples);
@@ -678,49 +679,12 @@ QString NotJson(const QByteArray& text, const QJsonParseError& error, const Scan
 
 } // namespace
 
-View ViewOf(const ViewState& state)
-{
-    View view;
-    view.ReMin = state.ReMin;
-    view.ImMin = state.ImMin;
-    view.ReMax = state.ReMax;
-    view.ImMax = state.ImMax;
-    view.Quality = state.Quality;
-    view.LinearMode = state.LinearMode != 0 ? kTrue16 : kFalse16;
-    view.Elevated = state.Elevated != 0 ? kTrue16 : kFalse16;
-    view.ViewAngle = state.ViewAngle;
-    view.ViewHeight = state.ViewHeight;
-    view.ViewDistance = state.ViewDistance;
-    return view;
-}
-
-void ApplyView(const View& view, ViewState& state)
-{
-    state.ReMin = view.ReMin;
-    state.ImMin = view.ImMin;
-    state.ReMax = view.ReMax;
-    state.ImMax = view.ImMax;
-    state.Quality = view.Quality;
-    state.LinearMode = view.LinearMode;
-    state.Elevated = view.Elevated;
-    state.ViewAngle = view.ViewAngle;
-    state.ViewHeight = view.ViewHeight;
-    state.ViewDistance = view.ViewDistance;
-}
-
-bool IdenticalViews(const View& a, const View& b)
-{
-    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) && same(a.ReMax, b.ReMax) &&
-           same(a.ImMax, b.ImMax) && a.Quality == b.Quality && a.LinearMode == b.LinearMode &&
-           a.Elevated == b.Elevated && same(a.ViewAngle, b.ViewAngle) &&
-           same(a.ViewHeight, b.ViewHeight) && same(a.ViewDistance, b.ViewDistance);
-}
-
 QByteArray EncodeView(const View& view)
 {
-    const std::pair<const char*, double> window[] = {
-        {"reMin", view.ReMin}, {"imMin", view.ImMin}, {"reMax", view.ReMax}, {"imMax", view.ImMax}};
+    const std::pair<const char*, double> window[] = {{"reMin", view.window.reMin},
+                                                     {"imMin", view.window.imMin},
+                                                     {"reMax", view.window.reMax},
+                                                     {"imMax", view.window.imMax}};
     const std::pair<const char*, double> camera[] = {
         {"angle", view.ViewAngle}, {"height", view.ViewHeight}, {"distance", view.ViewDistance}};
     QJsonObject windowObject, cameraObject;
@@ -831,10 +795,10 @@ Decoded DecodeView(const QByteArray& text)
     if (!members.Problem().isEmpty()) {
         return Refused(members.Problem());
     }
-    view.ReMin = *reMin;
-    view.ImMin = *imMin;
-    view.ReMax = *reMax;
-    view.ImMax = *imMax;
+    view.window.reMin = *reMin;
+    view.window.imMin = *imMin;
+    view.window.reMax = *reMax;
+    view.window.imMax = *imMax;
     view.Quality = static_cast<int16_t>(*quality);
     view.LinearMode = *linear;
     view.Elevated = *elevated;
