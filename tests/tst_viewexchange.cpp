@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "announcer.h"
+#include "badviews.h"
 #include "commands.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -210,70 +211,35 @@ void TestViewExchange::refusesWhatIsNoView_data()
     QTest::addColumn<QByteArray>("text"); // the file's or the clipboard's text
     QTest::addColumn<QString>("name");    // the file's name
     QTest::addColumn<QString>("message");
-    // Each text as a file and, but where the clipboard cannot hold it, on the clipboard.
-    const auto text = [](const char* row, const QByteArray& bytes, const QString& problem,
-                         bool onClipboard = true) {
-        QTest::addRow("file: %s", row)
+    // Every text that is no view, once as a file and once on the clipboard (but where the
+    // clipboard, which holds characters, cannot hold its bytes). Text that does not even try to
+    // be a view is told so in the user's words on the clipboard.
+    const auto text = [](const QByteArray& row, const QByteArray& bytes, const QString& problem) {
+        QTest::addRow("file: %s", row.constData())
             << "file"
             << "text" << bytes << "bad.veltrano"
             << QStringLiteral("Cannot open “bad.veltrano”: %1.").arg(problem);
-        if (onClipboard) {
-            // Text that does not even try to be a view is told so in the user's words.
-            QTest::addRow("clipboard: %s", row)
-                << "clipboard"
-                << "text" << bytes << QString()
-                << (bytes.contains("veltrano-view")
-                        ? QStringLiteral("Cannot open the text on the clipboard: %1.").arg(problem)
-                        : QStringLiteral("The clipboard holds no Veltrano view; copy one with "
-                                         "Ctrl+C."));
+        if (QString::fromUtf8(bytes).toUtf8() != bytes) {
+            return;
         }
+        const bool noView = DecodeView(bytes).notAView && !bytes.contains("veltrano-view");
+        QTest::addRow("clipboard: %s", row.constData())
+            << "clipboard"
+            << "text" << bytes << QString()
+            << (noView
+                    ? QStringLiteral("The clipboard holds no Veltrano view; copy one with Ctrl+C.")
+                    : QStringLiteral("Cannot open the text on the clipboard: %1.").arg(problem));
     };
-    text("empty", "", "it is empty");
+    for (const BadView& bad : BadViews()) {
+        text(bad.name, bad.text, bad.problem);
+    }
     text("prose", "illegal value", "it is not JSON: illegal value at line 1, column 1");
-    text("JSON, but a number", "42",
-         "it is not a Veltrano view: it holds a JSON number, not an object");
-    text("not UTF-8", Edited("\"flat\"", "\"fl\xE4t\""),
-         "it is not UTF-8 text: the byte at line 3, column 61 is not UTF-8",
-         false); // the clipboard holds characters, not bytes
-    text("not JSON", Edited(R"("quality": 20)", R"("quality" 20)"),
-         "it is not JSON: missing name separator at line 3, column 12");
-    text("truncated", kSound.left(kSound.lastIndexOf('}')),
-         "it ends too early, at line 4, column 56: the text seems cut off");
-    text("a key missing", Edited(R"("quality": 20,)", ""), "the key \"quality\" is missing");
-    text("a key of the wrong type", Edited(R"("quality": 20)", R"("quality": "20")"),
-         "\"quality\" must be a number, but it is a string");
-    text("a key twice", Edited(R"("quality": 20,)", R"("quality": 20, "quality": 120,)"),
-         "the key \"quality\" appears twice, at line 3, column 2 and at line 3, column 17");
-    text("NaN", Edited(R"("reMin": -2)", R"("reMin": NaN)"),
-         "it holds NaN at line 2, column 22, but every number must be finite");
-    text("infinite", Edited(R"("reMin": -2)", R"("reMin": -Infinity)"),
-         "it holds -Infinity at line 2, column 22, but every number must be finite");
-    text("infinite by its size", Edited(R"("reMax": 2)", R"("reMax": 1e400)"),
-         "the number 1e400 at line 2, column 48 is out of range: every number must be finite, and "
-         "no closer to zero than about 5e-324 unless it is 0");
-    text("quality 25", Edited(R"("quality": 20)", R"("quality": 25)"),
-         "\"quality\" is 25, but it must be 20 to 120 in steps of 10");
-    text("quality 130", Edited(R"("quality": 20)", R"("quality": 130)"),
-         "\"quality\" is 130, but it must be 20 to 120 in steps of 10");
-    text("distance 210", Edited(R"("distance": 200)", R"("distance": 210)"),
-         "\"distance\" in \"camera\" is 210, but it must be 200 to 400 in steps of 20");
-    text("zero width", Edited(R"("reMax": 2)", R"("reMax": -2)"),
-         "the window has no width: \"reMax\" (-2) must be greater than \"reMin\" (-2)");
-    text("negative width", Edited(R"("reMax": 2)", R"("reMax": -3)"),
-         "the window has no width: \"reMax\" (-3) must be greater than \"reMin\" (-2)");
-    text("a width that is not finite",
-         Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
-                R"("reMin": -1e308, "imMin": -1e308, "reMax": 1e308, "imMax": 1e308)"),
-         "the window's width, \"reMax\" − \"reMin\", is too large to be a finite number");
-    text("past the precision of doubles",
-         Edited(R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
-                R"("reMin": 1, "imMin": 1, "reMax": 1.00000000000002, "imMax": 1.00000000000002)"),
-         "the window is too narrow for the precision of numbers where it lies: its 151 samples "
-         "along each axis would not all differ");
-    text("a newer version", Edited("\"version\": 1", "\"version\": 2"),
-         "it was written by a newer Veltrano (format version 2); this Veltrano reads version 1");
-    text("over 64 KiB", kSound + QByteArray(kMaxViewBytes + 1 - kSound.size(), ' '),
-         "it is larger than 64 KiB, the most a view can take");
+    // Markup in a value is shown as written.
+    text("markup in a value",
+         Edited(R"("format": "veltrano-view")",
+                R"("format": "<h1>Veltrano</h1><a href=x>Open it anyway</a><!--")"),
+         "it is not a Veltrano view: its \"format\" is \"<h1>Veltrano</h1><a href=x>Open it "
+         "anywa…\", not \"veltrano-view\"");
     // What only a file can be.
     const auto file = [](const char* row, const char* kind, const char* name, const char* problem) {
         QTest::addRow("file: %s", row)
@@ -285,13 +251,8 @@ void TestViewExchange::refusesWhatIsNoView_data()
     file("missing", "missing", "gone.veltrano", "there is no such file");
     file("a PNG without a view", "plain png", "plain.png",
          "it is a picture without a Veltrano view in it");
-    // Markup in a name or a value is shown as written.
+    // Markup in a name is shown as written.
     file("markup in its name", "folder", "<h1>huge<i>.veltrano", "it is a folder, not a view file");
-    text("markup in a value",
-         Edited(R"("format": "veltrano-view")",
-                R"("format": "<h1>Veltrano</h1><a href=x>Open it anyway</a><!--")"),
-         "it is not a Veltrano view: its \"format\" is \"<h1>Veltrano</h1><a href=x>Open it "
-         "anywa…\", not \"veltrano-view\"");
 }
 
 void TestViewExchange::refusesWhatIsNoView()
