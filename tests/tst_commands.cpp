@@ -8,6 +8,7 @@
 #include "field.h"
 #include "navigation.h"
 #include "recordinghost.h"
+#include "samestate.h"
 #include "viewcommands.h"
 
 // The panel commands and the overview navigation, on a recording host: arithmetic, limits,
@@ -35,17 +36,6 @@ Q_DECLARE_METATYPE(Command)
 namespace {
 
 enum Field { None = -1, Quality, Distance, Height, Angle };
-
-// Every field of the record alike, bit for bit where it is a double.
-bool SameState(const ViewState& a, const ViewState& b)
-{
-    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return same(a.ViewAngle, b.ViewAngle) && same(a.ViewHeight, b.ViewHeight) &&
-           same(a.EyeX, b.EyeX) && same(a.EyeY, b.EyeY) && same(a.ViewDistance, b.ViewDistance) &&
-           a.Elevated == b.Elevated && same(a.ReMin, b.ReMin) && same(a.ImMin, b.ImMin) &&
-           same(a.ReMax, b.ReMax) && same(a.ImMax, b.ImMax) && a.Quality == b.Quality &&
-           a.LinearMode == b.LinearMode && a.HeightField.cells == b.HeightField.cells;
-}
 
 double Read(const ViewState& s, int field)
 {
@@ -311,10 +301,7 @@ void TestCommands::zoomStopsAtTheLimitsOfDoubles()
         stopped = host.work.size() == workBefore;
         if (stopped) {
             const ViewState& after = host.state;
-            QVERIFY(std::memcmp(&before.ReMin, &after.ReMin, sizeof(double)) == 0 &&
-                    std::memcmp(&before.ReMax, &after.ReMax, sizeof(double)) == 0 &&
-                    std::memcmp(&before.ImMin, &after.ImMin, sizeof(double)) == 0 &&
-                    std::memcmp(&before.ImMax, &after.ImMax, sizeof(double)) == 0);
+            QVERIFY(SameState(before, after));
         } else {
             ++moves;
         }

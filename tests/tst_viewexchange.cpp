@@ -25,6 +25,7 @@
 #include "navigation.h"
 #include "ordinaryuser.h"
 #include "panellayout.h"
+#include "samestate.h"
 #include "settings.h"
 #include "soundview.h"
 #include "viewcommands.h"
@@ -145,32 +146,6 @@ private:
     bool m_cancel = false;
     QPointer<QFileDialog> m_accepting;
 };
-
-// The fields of two states that differ, bit for bit (0.0 and -0.0 differ; padding is not
-// compared); empty when none does.
-QStringList Differing(const ViewState& a, const ViewState& b)
-{
-    QStringList fields;
-    const auto compare = [&](const char* name, const auto& x, const auto& y) {
-        if (std::memcmp(&x, &y, sizeof x) != 0) {
-            fields << QLatin1String(name);
-        }
-    };
-    compare("ViewAngle", a.ViewAngle, b.ViewAngle);
-    compare("ViewHeight", a.ViewHeight, b.ViewHeight);
-    compare("EyeX", a.EyeX, b.EyeX);
-    compare("EyeY", a.EyeY, b.EyeY);
-    compare("ViewDistance", a.ViewDistance, b.ViewDistance);
-    compare("Elevated", a.Elevated, b.Elevated);
-    compare("ReMin", a.ReMin, b.ReMin);
-    compare("ImMin", a.ImMin, b.ImMin);
-    compare("ReMax", a.ReMax, b.ReMax);
-    compare("ImMax", a.ImMax, b.ImMax);
-    compare("Quality", a.Quality, b.Quality);
-    compare("LinearMode", a.LinearMode, b.LinearMode);
-    compare("HeightField", a.HeightField, b.HeightField);
-    return fields;
-}
 
 // A height no computation gives (they are 0..255): set in the field before an input is
 // refused, it shows that no field was computed.
@@ -306,7 +281,7 @@ void TestViewExchange::refusesWhatIsNoView()
     QCOMPARE(answerer.boxes[0].title, QStringLiteral("Veltrano"));
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.boxes[0].format, Qt::PlainText); // what a file holds is never markup
-    const QStringList changed = Differing(state, before);
+    const QStringList changed = DifferingFields(state, before);
     QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
     QCOMPARE(state.HeightField(0, 0), kUntouched); // no field was computed
     QCOMPARE(Said(), said);                        // nothing opened is said
@@ -347,11 +322,11 @@ void TestViewExchange::savedViewOpensAsItWas()
           lblRotateLeft_Click, lblDown_Click, lblZoomOut_Click, lblCreate_Click}) {
         command(*m_window);
     }
-    QVERIFY(!Differing(m_window->State(), saved).isEmpty());
+    QVERIFY(!DifferingFields(m_window->State(), saved).isEmpty());
 
     QVERIFY(m_window->Exchange().OpenFile(path));
     QVERIFY(answerer.boxes.isEmpty());
-    const QStringList changed = Differing(m_window->State(), saved);
+    const QStringList changed = DifferingFields(m_window->State(), saved);
     QVERIFY2(changed.isEmpty(), qPrintable("not as saved: " + changed.join(", ")));
     QVERIFY2(Said().startsWith(QStringLiteral("opened kept.veltrano, ")), qPrintable(Said()));
     QVERIFY2(ScreenReturnsTo(screen), "the window is not as it was when the view was saved");
@@ -414,7 +389,7 @@ void TestViewExchange::keptViewIsTheViewShown()
     QVERIFY2(IdenticalViews(*kept.view, ViewOf(shown)), EncodeView(*kept.view).constData());
 
     ShowView(*m_window, *kept.view);
-    QVERIFY(Differing(m_window->State(), shown).isEmpty());
+    QVERIFY(DifferingFields(m_window->State(), shown).isEmpty());
     QVERIFY2(ScreenReturnsTo(screen),
              "the kept view does not reopen to the screen it was kept from");
 }
@@ -481,12 +456,12 @@ void TestViewExchange::historyStepsRestoreWholeViews()
     const ViewState opened = m_window->State();
 
     m_window->Exchange().Back();
-    QStringList changed = Differing(m_window->State(), before);
+    QStringList changed = DifferingFields(m_window->State(), before);
     QVERIFY2(changed.isEmpty(), qPrintable("not as before: " + changed.join(", ")));
     QVERIFY2(Said().startsWith(QStringLiteral("back, centre ")), qPrintable(Said()));
     QVERIFY2(ScreenReturnsTo(screen), "a step back does not show the screen it came from");
     m_window->Exchange().Forward();
-    changed = Differing(m_window->State(), opened);
+    changed = DifferingFields(m_window->State(), opened);
     QVERIFY2(changed.isEmpty(), qPrintable("not as opened: " + changed.join(", ")));
     ShowView(*m_window, ViewOf(ViewState{}));
 }
@@ -650,7 +625,7 @@ void TestViewExchange::failingGlWritesNoPicture()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
-    const QStringList changed = Differing(m_window->State(), before);
+    const QStringList changed = DifferingFields(m_window->State(), before);
     QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
     QVERIFY2(ScreenReturnsTo(screen), "the screen changed");
 
