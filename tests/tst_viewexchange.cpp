@@ -31,6 +31,7 @@
 #include "viewcommands.h"
 #include "viewexchange.h"
 #include "viewfileio.h"
+#include "windowfixture.h"
 
 // What the window does with views that come to it: every input that is not a view gets a
 // message box that says what is wrong, and leaves the view, the field and the screen exactly as
@@ -56,15 +57,9 @@ private slots:
     void failingGlWritesNoPicture();
 
 private:
-    GlSurface& Surface() const { return *GlSurface::Of(m_window->windowHandle()); }
-    QString Said() const { return m_window->findChild<Announcer*>()->LastSaid(); }
-    QImage Screen() const
-    {
-        return m_window->screen()
-            ->grabWindow(m_window->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    GlSurface& Surface() const { return m_fixture.Surface(); }
+    QString Said() const { return m_fixture.Said(); }
+    QImage Screen() const { return m_fixture.Screen(); }
     // Waits until the window shows `expected` again, as after a box has closed over it.
     bool ScreenReturnsTo(const QImage& expected) const
     {
@@ -76,6 +71,7 @@ private:
         return shown == expected;
     }
 
+    WindowFixture m_fixture;
     fVeltrano* m_window = nullptr;
 };
 
@@ -161,10 +157,8 @@ void TestViewExchange::initTestCase()
     // name back in place of the one it is given.
     QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                   QStringLiteral("/QtProject.conf"));
-    m_window = new fVeltrano(nullptr);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_VERIFY(m_window->State().HeightField(0, 0) == 255);
+    QVERIFY(m_fixture.Start());
+    m_window = &m_fixture.Window();
     QTest::qWait(100);
 }
 
@@ -176,7 +170,7 @@ void TestViewExchange::init()
 
 void TestViewExchange::cleanupTestCase()
 {
-    delete m_window;
+    m_fixture.Stop();
 }
 
 void TestViewExchange::refusesWhatIsNoView_data()
