@@ -124,6 +124,8 @@ private:
     };
 
     static bool StartServer(Session& session, QSize screen, qreal scale);
+    // A server of its own at `scale`, and the program on it, past its splash.
+    static bool StartSession(Session& session, QSize screen, qreal scale);
     static void StartProgram(Session& session, const QStringList& arguments = {});
     static void StopProgram(Session& session);
     static void EndSession(Session& session);                  // the program, then its X server
@@ -227,6 +229,20 @@ private:
     ViewState m_view; // what the program's window should hold
 };
 
+bool TestEndToEnd::StartSession(Session& session, QSize screen, qreal scale)
+{
+    if (!StartServer(session, screen, scale)) {
+        return false;
+    }
+    StartProgram(session);
+    if (!session.program.waitForStarted(5000)) {
+        return false;
+    }
+    QTest::qWait(2000);
+    Click(session, {300, 220}); // the splash
+    return true;
+}
+
 bool TestEndToEnd::StartServer(Session& session, QSize screen, qreal scale)
 {
     session.scale = scale;
@@ -310,9 +326,8 @@ std::vector<std::pair<QPoint, QRgb>> TestEndToEnd::ExpectedDisc(const ViewState&
     const double step = (view.ReMax - view.ReMin) / 151;
     for (int k = 1; k <= 149; k += 2) {
         for (int j = 1; j <= 149; j += 2) {
-            heights(k, j) = RoundHalfEven(EscapeValue(view.ReMin + k * step,
-                                                      view.ImMin + j * step, view.Quality,
-                                                      view.LinearMode));
+            heights(k, j) = RoundHalfEven(EscapeValue(view.ReMin + k * step, view.ImMin + j * step,
+                                                      view.Quality, view.LinearMode));
         }
     }
     std::vector<std::pair<QPoint, QRgb>> disc;
@@ -829,12 +844,8 @@ void TestEndToEnd::exitDotEndsWithCodeZero()
 void TestEndToEnd::scaledScreen()
 {
     Session scaled;
-    QVERIFY(StartServer(scaled, {2048, 1536}, 2));
-    StartProgram(scaled);
-    QVERIFY(scaled.program.waitForStarted(5000));
     auto stop = qScopeGuard([&] { EndSession(scaled); });
-    QTest::qWait(2000);
-    Click(scaled, {300, 220}); // the splash
+    QVERIFY(StartSession(scaled, {2048, 1536}, 2));
     const QImage skin = Asset("skin@2x.png");
     QCOMPARE(skin.size(), QSize(1200, 880));
     QCOMPARE(WaitForSkin(scaled, skin), 0);
@@ -925,12 +936,8 @@ void TestEndToEnd::scaledScreen()
 void TestEndToEnd::fractionalScale()
 {
     Session scaled;
-    QVERIFY(StartServer(scaled, {1800, 1320}, 1.5));
-    StartProgram(scaled);
-    QVERIFY(scaled.program.waitForStarted(5000));
     auto stop = qScopeGuard([&] { EndSession(scaled); });
-    QTest::qWait(2000);
-    Click(scaled, {300, 220}); // the splash
+    QVERIFY(StartSession(scaled, {1800, 1320}, 1.5));
     const QImage sharp = SkinAtScale(Asset("skin@2x.png"), 2.0, 1.5);
     const QImage blownUp = SkinAtScale(Asset("skin.png"), 1.0, 1.5);
     QCOMPARE(sharp.size(), QSize(900, 660));
