@@ -58,8 +58,7 @@ QString Text(const std::string& text)
 } // namespace
 
 fVeltrano::fVeltrano(const ShowSplash& showSplash)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_overview(panel::kMap.width, panel::kMap.height, QImage::Format_ARGB32_Premultiplied)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fVeltrano"));
     setWindowTitle(QStringLiteral("Veltrano"));
@@ -70,7 +69,6 @@ fVeltrano::fVeltrano(const ShowSplash& showSplash)
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
-    m_overview.fill(Qt::transparent);
     CreateControls();
     Form_Load(showSplash);
 }
@@ -182,7 +180,6 @@ void fVeltrano::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawPixmap(0, 0, m_skin);
-    painter.drawImage(panel::kMap.left, panel::kMap.top, m_overview);
 }
 
 void fVeltrano::mousePressEvent(QMouseEvent* event)
@@ -276,7 +273,7 @@ void fVeltrano::CreateFractal()
 void fVeltrano::CompileSurface()
 {
     ::CompileSurface(*m_surface, m_state, *this,
-                     [this](int16_t k, int16_t j) { PlotOverviewPoint(m_state, *this, k, j); });
+                     [this](int16_t k, int16_t j) { PlotOverviewPoint(m_state, *m_disc, k, j); });
     m_shown.Compiled(m_state);
     m_disc->setAccessibleDescription(Text(WindowText(m_state)));
 }
@@ -363,30 +360,11 @@ void fVeltrano::RepaintBar(Bar bar)
     RepaintNow(LabelFor(bar)->geometry());
 }
 
-void fVeltrano::PlotPixel(int x, int y, uint32_t colour)
-{
-    if (x < panel::kMap.left || y < panel::kMap.top || x > panel::kMap.right() ||
-        y > panel::kMap.bottom()) {
-        return;
-    }
-    const int column = x - panel::kMap.left;
-    const int row = y - panel::kMap.top;
-    // 0x00BBGGRR
-    m_overview.setPixel(column, row,
-                        qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
-    m_mapPending = m_mapPending.united(QRect(x, y, 1, 1));
-}
-
 // Draws an area anew at once, over the skin; map pixels plotted since the last immediate
 // repaint go out with it, so the map grows along with the progress bar.
 void fVeltrano::RepaintNow(const QRect& area)
 {
-    QRegion region(area);
-    if (!m_mapPending.isEmpty()) {
-        region += m_mapPending;
-        m_mapPending = QRect();
-    }
-    repaint(region);
+    repaint(QRegion(area) + m_disc->TakePlotted());
 }
 
 LampWidget* fVeltrano::LampFor(Lamp lamp) const

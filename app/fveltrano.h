@@ -27,7 +27,7 @@ struct PanelCommand;
 // The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
 // hot areas, lamps and bars over the painted skin and the 3D view in its middle, and runs every
 // event of the program on the UI thread, each handler to completion.
-class fVeltrano : public QWidget, public StatusFeedback, public CommandHost, public PixelSink {
+class fVeltrano : public QWidget, public StatusFeedback, public CommandHost {
     Q_OBJECT
 
 public:
@@ -64,8 +64,8 @@ public:
     void GL_Render() override;
     void Unload() override;
 
-    // PixelSink: the overview map, kept on a layer so that repaints do not erase it.
-    void PlotPixel(int x, int y, uint32_t colour) override;
+    // The overview map, which holds the pixels plotted on it.
+    OverviewDisc& Map() { return *m_disc; }
 
 public slots:
     void GL_SetupRC();
@@ -108,8 +108,6 @@ private:
     ViewExchange* m_exchange = nullptr;
     ViewGestures m_gestures;
     QPixmap m_skin;
-    QImage m_overview;  // the 75 x 75 square around the disc, transparent where unplotted
-    QRect m_mapPending; // plotted pixels not yet on screen
     bool m_busyCursor = false;
     bool m_reportingError = false; // the error box is open
     bool m_errorReported = false;  // since the last user action

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <utility>
 
 #include "accessiblefactory.h"
 #include "focusring.h"
@@ -74,8 +75,12 @@ const QPoint kCentre(panel::kDiscCentreX - panel::kMap.left, panel::kDiscCentreY
 
 } // namespace
 
-OverviewDisc::OverviewDisc(QWidget* parent) : QWidget(parent), m_crosshair(kCentre)
+OverviewDisc::OverviewDisc(QWidget* parent)
+    : QWidget(parent),
+      m_layer(panel::kMap.width, panel::kMap.height, QImage::Format_ARGB32_Premultiplied),
+      m_crosshair(kCentre)
 {
+    m_layer.fill(Qt::transparent);
     ProvideAccessible<OverviewDisc, DiscAccessible>();
     setObjectName(QStringLiteral("OverviewDisc"));
     setGeometry(panel::kMap.left, panel::kMap.top, panel::kMap.width, panel::kMap.height);
@@ -88,6 +93,21 @@ OverviewDisc::OverviewDisc(QWidget* parent) : QWidget(parent), m_crosshair(kCent
 QPoint OverviewDisc::Crosshair() const
 {
     return pos() + m_crosshair;
+}
+
+void OverviewDisc::PlotPixel(int x, int y, uint32_t colour)
+{
+    const QPoint at = QPoint(x, y) - pos();
+    if (!m_layer.rect().contains(at)) {
+        return;
+    }
+    m_layer.setPixel(at, qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
+    m_plotted = m_plotted.united(QRect(x, y, 1, 1));
+}
+
+QRect OverviewDisc::TakePlotted()
+{
+    return std::exchange(m_plotted, QRect());
 }
 
 void OverviewDisc::CentreCrosshair()
@@ -158,10 +178,11 @@ void OverviewDisc::Move(int dx, int dy)
 
 void OverviewDisc::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus()) {
-        return; // the map beneath shows as it is
-    }
     QPainter painter(this);
+    painter.drawImage(0, 0, m_layer);
+    if (!hasFocus()) {
+        return;
+    }
     if (m_focus.Visible()) { // the ring around the disc's hole, as around a focused hot area
         const QPointF centre(panel::kDiscCentreX - panel::kMap.left + 0.5,
                              panel::kDiscCentreY - panel::kMap.top + 0.5);

@@ -2,7 +2,10 @@
 
 #include "focusring.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include "overviewmap.h"
 
 // The overview disc as the keyboard and assistive technology reach it: a focusable square over
 // the map that lets the mouse through to the window. While it has focus, a small crosshair
@@ -12,7 +15,11 @@
 // Backspace zoom out as a right press would. Assistive technology sees the image "Overview
 // map", described by the window it shows, with the actions "Zoom in at the crosshair" and
 // "Zoom out at the crosshair".
-class OverviewDisc : public QWidget {
+//
+// It also holds the map itself: the pixels the surface compilation plots, on a layer of the
+// 75 x 75 square around the disc, transparent where nothing is plotted, so that a repaint of
+// the window does not erase them.
+class OverviewDisc : public QWidget, public PixelSink {
     Q_OBJECT
 
 public:
@@ -27,6 +34,12 @@ public:
     void CentreCrosshair();
     // A press of `button` at the crosshair, as the mouse would give it there.
     void PressAt(Qt::MouseButton button);
+
+    // PixelSink: one pixel of the map, at window pixel (x, y), in the 0x00BBGGRR layout.
+    void PlotPixel(int x, int y, uint32_t colour) override;
+    // The pixels plotted since the last call, in window pixels, which a repaint of the window
+    // must include to show them; empty when there are none.
+    QRect TakePlotted();
 
 signals:
     // A press on the disc at a window pixel, as the mouse would give it.
@@ -46,6 +59,8 @@ protected:
 private:
     void Move(int dx, int dy);
 
+    QImage m_layer;          // the map's pixels, transparent where unplotted
+    QRect m_plotted;         // plotted pixels not yet on screen, in window pixels
     QPoint m_crosshair;      // in this widget's pixels, which are the map's
     FocusVisibility m_focus; // whether the focus is shown
 };

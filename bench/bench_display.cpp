@@ -139,7 +139,7 @@ public:
     }
     void PlotPixel(int x, int y, uint32_t colour) override
     {
-        Time(map, [&] { window->PlotPixel(x, y, colour); });
+        Time(map, [&] { window->Map().PlotPixel(x, y, colour); });
     }
 
 private:
