@@ -158,7 +158,7 @@ void fVeltrano::CreateControls()
     m_shpRender = new LampWidget(panel::kRenderLamp, this);
     m_announcer = new Announcer(this);
     m_exchange = new ViewExchange(
-        *this, *this, *m_surface, *m_announcer, [this] { BeginUserAction(); },
+        *this, *this, *m_surface, *m_announcer, m_errors, [this] { BeginUserAction(); },
         [this] { return ShownView(); });
 }
 
@@ -280,36 +280,16 @@ void fVeltrano::CompileSurface()
 
 void fVeltrano::GL_Render()
 {
-    // The error box runs an event loop of its own: a frame asked for meanwhile (the view is
-    // uncovered, say) is drawn once the box has closed, never under it.
-    if (m_reportingError) {
-        m_framePending = true;
-        return;
-    }
-    do {
-        m_framePending = false;
+    m_errors.DrawFrame([this] {
         ::GL_Render(*m_surface, m_state, *this,
-                    [this](const std::string& text) { ReportSurfaceError(text); });
-    } while (m_framePending);
+                    [this](const std::string& text) { m_errors.Tell(Text(text)); });
+    });
     m_pane->DescribeCamera(Text("camera at " + CameraText(m_state)));
 }
 
 void fVeltrano::BeginUserAction()
 {
-    m_errorReported = false;
-}
-
-void fVeltrano::ReportSurfaceError(const std::string& text)
-{
-    // A failure that persists is told once per user action, not after every close of the box.
-    if (m_errorReported) {
-        return;
-    }
-    m_errorReported = true;
-    m_reportingError = true;
-    ShowMessage(this, QMessageBox::Critical, QString::fromLatin1(kErrorTitle), Text(text));
-    m_reportingError = false;
-    activateWindow(); // the keys come back from the box, window manager or not
+    m_errors.BeginUserAction();
 }
 
 void fVeltrano::Unload()

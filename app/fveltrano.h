@@ -11,6 +11,7 @@
 #include "panellayout.h"
 #include "shownview.h"
 #include "statusfeedback.h"
+#include "surfaceerrors.h"
 #include "viewgestures.h"
 #include "viewstate.h"
 
@@ -31,8 +32,6 @@ class fVeltrano : public QWidget, public StatusFeedback, public CommandHost {
     Q_OBJECT
 
 public:
-    static constexpr const char* kErrorTitle = "GL reports error";
-
     using ShowSplash = std::function<void()>;
 
     // Creates the window and runs its load step: the splash (modal), then the defaults.
@@ -77,7 +76,6 @@ protected:
 private:
     void Form_Load(const ShowSplash& showSplash);
     void CreateControls();
-    void ReportSurfaceError(const std::string& text);
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     void RunCommand(const PanelCommand& command); // as a user action: a click, a key, a gesture
     void RunCommand(const panel::HotArea& area);
@@ -88,6 +86,7 @@ private:
     BarLabel* LabelFor(Bar bar) const;
 
     ViewState m_state;
+    SurfaceErrors m_errors{*this};  // how a failing surface is told
     ShownSettings m_shown;          // what the field and the surface on show were made with
     GlSurface* m_surface = nullptr; // owned by the GL container
     // The lamps, bars and toggles the feedback and the commands drive, by their names in the
@@ -109,7 +108,4 @@ private:
     ViewGestures m_gestures;
     QPixmap m_skin;
     bool m_busyCursor = false;
-    bool m_reportingError = false; // the error box is open
-    bool m_errorReported = false;  // since the last user action
-    bool m_framePending = false;   // asked for while the error box was open
 };

@@ -14,13 +14,13 @@
 #include <cstdio>
 
 #include "announcer.h"
-#include "fveltrano.h"
 #include "glsurface.h"
 #include "messagebox.h"
 #include "narration.h"
 #include "outsidetext.h"
 #include "picture.h"
 #include "savedialog.h"
+#include "surfaceerrors.h"
 #include "viewcommands.h"
 #include "viewfileio.h"
 
@@ -84,11 +84,11 @@ bool TakeAsCopy(QDropEvent& drop)
 } // namespace
 
 ViewExchange::ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface,
-                           Announcer& announcer, std::function<void()> beginUserAction,
-                           std::function<View()> shownView)
+                           Announcer& announcer, SurfaceErrors& errors,
+                           std::function<void()> beginUserAction, std::function<View()> shownView)
     : QObject(&window), m_window(window), m_host(host), m_surface(surface), m_announcer(announcer),
-      m_beginUserAction(std::move(beginUserAction)), m_shownView(std::move(shownView)),
-      m_folder(QDir::homePath())
+      m_errors(errors), m_beginUserAction(std::move(beginUserAction)),
+      m_shownView(std::move(shownView)), m_folder(QDir::homePath())
 {
     AddShortcuts();
     m_window.setAcceptDrops(true);
@@ -238,8 +238,7 @@ void ViewExchange::ExportPicture()
     }
     const Picture picture = RenderPicture(m_surface, m_host.State(), side);
     if (picture.image.isNull()) {
-        ShowMessage(&m_window, QMessageBox::Critical, QString::fromLatin1(fVeltrano::kErrorTitle),
-                    picture.error);
+        m_errors.Tell(picture.error);
         return;
     }
     const QString error = WritePicture(path, picture.image, m_shownView(), PictureFormatFor(path));

@@ -11,6 +11,7 @@
 
 class Announcer;
 class GlSurface;
+class SurfaceErrors;
 class QWidget;
 
 // What a person keeps, shares and returns to: views in files (Ctrl+O, Ctrl+S), on the clipboard
@@ -25,7 +26,8 @@ public:
     // `beginUserAction` is run before each action, as before a click; `shownView` gives the
     // view on screen, which is the one kept and visited.
     ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface, Announcer& announcer,
-                 std::function<void()> beginUserAction, std::function<View()> shownView);
+                 SurfaceErrors& errors, std::function<void()> beginUserAction,
+                 std::function<View()> shownView);
 
     void Open();
     // Opens a file as Open() would with it chosen; false, after telling the user, when it holds
@@ -60,6 +62,7 @@ private:
     CommandHost& m_host;
     GlSurface& m_surface;
     Announcer& m_announcer;
+    SurfaceErrors& m_errors;
     std::function<void()> m_beginUserAction;
     std::function<View()> m_shownView;
     ViewHistory m_history;

@@ -28,6 +28,7 @@
 #include "samestate.h"
 #include "settings.h"
 #include "soundview.h"
+#include "surfaceerrors.h"
 #include "viewcommands.h"
 #include "viewexchange.h"
 #include "viewfileio.h"
@@ -612,7 +613,7 @@ void TestViewExchange::failingGlWritesNoPicture()
         answerer.chosen = [&] { Surface().InjectFailure(GL_OUT_OF_MEMORY); };
         m_window->Exchange().ExportPicture();
         QCOMPARE(answerer.boxes.size(), 1);
-        QCOMPARE(answerer.boxes[0].title, QString::fromLatin1(fVeltrano::kErrorTitle));
+        QCOMPARE(answerer.boxes[0].title, QString::fromLatin1(SurfaceErrors::kTitle));
         QCOMPARE(answerer.boxes[0].text,
                  QString::fromStdString(Surface().gluErrorString(GL_OUT_OF_MEMORY)));
         QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
