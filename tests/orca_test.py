@@ -170,6 +170,13 @@ def close_splash(process, orca):
     return True
 
 
+def main_window_focus(orca):
+    """What Orca says once the main window has come after the splash: until it names a control
+    of the main window (the splash's own late words, "Veltrano dialog.", are not the window)."""
+    controls = [re.escape(n) for n in HOT_AREAS + ["Overview map", "3D view"]]
+    return orca.said(until=rf"^({'|'.join(controls)}) ", timeout=30, quiet=1.0)
+
+
 def stop(process):
     if process.poll() is None:
         process.terminate()
@@ -190,7 +197,7 @@ def main():
     try:
         if not close_splash(veltrano, orca):
             return 1
-        first = orca.said(until=".", timeout=15, quiet=1.0)
+        first = main_window_focus(orca)
         print(f"     after the splash: {first}", flush=True)
         check(first != [], "Orca speaks when the main window comes")
         # The first Space and Enter after the splash press nothing.
@@ -214,7 +221,9 @@ def main():
         check(closed, f"Tab round: back at the first stop after {len(round_)} stops")
 
         print("== Orca says what each key did (to be worded by the program)")
-        check(any(s.startswith("3D view") for s in first), "the first focus after the splash is the 3D view")
+        focused = [s for s in first if any(s.startswith(n + " ") for n in names)]
+        check(focused[:1] != [] and focused[0].startswith("3D view "),
+              f"the first focus after the splash is the 3D view ({focused[:1]})")
         check("3D view" in round_, "the 3D view is in the Tab round")
 
         def says(keys, pattern, what, timeout=2.5):
