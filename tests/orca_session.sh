@@ -9,7 +9,10 @@
 # Orca allows one instance per user and machine: it looks for others by process name, and
 # "orca --replace" kills every one it finds. So Orca runs in a PID namespace of its own, where it
 # sees no other Orca, and without --replace, so that it never ends the user's own screen reader.
-# The namespace also ends every process in it when the session ends.
+# The namespace also ends every process in it when the session ends. But a namespace hides
+# nothing from the namespaces above it: an "orca --replace" anywhere on the machine would still
+# find and kill this Orca by its name. So it runs under a name of its own, veltrano-orca
+# (tests/veltrano-orca), which no other Orca looks for.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -113,7 +116,7 @@ openbox=$!
 pids+=("$openbox")
 wait_until 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
 
-orca --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
+"$here/veltrano-orca" --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
 orca=$!
 # Orca is ready once its event loop runs; it logs this line just before.
 ready() { grep -q 'ORCA: Starting registry' "$ORCA_LOG" 2>/dev/null; }
@@ -135,7 +138,10 @@ if grep -q 'ORCA: Speech is not enabled' "$ORCA_LOG"; then
 fi
 grep -q 'SPEECH: Not available' "$ORCA_LOG" ||
     fail "Orca found a speech synthesizer; this session must run without one"
-echo "Orca $(orca --version 2>/dev/null) ready after $((SECONDS - started)) s, log $ORCA_LOG"
+name=$(cat "/proc/$orca/comm")
+[ "$name" = veltrano-orca ] || fail "Orca runs as $name, where any orca --replace would end it"
+echo "Orca $("$here/veltrano-orca" --version 2>/dev/null) ready after $((SECONDS - started)) s as $name," \
+    "log $ORCA_LOG"
 
 export ORCA_LOG QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 status=0
