@@ -1,6 +1,7 @@
 #include "fveltrano.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -90,6 +91,9 @@ void fVeltrano::CreateControls()
     // The 3D view: the pane that takes the focus lies beneath the drawing surface.
     m_pane = new ViewPane(this);
     m_surface = new GlSurface;
+    // A click on the surface leaves the keys with the window, whose keyPressEvent runs the
+    // single keys: a window of its own with the focus would take them and drop them.
+    m_surface->setFlag(Qt::WindowDoesNotAcceptFocus);
     QWidget* view = QWidget::createWindowContainer(m_surface, this);
     view->setObjectName(QStringLiteral("GL"));
     view->setGeometry(panel::kView.left, panel::kView.top, panel::kView.width, panel::kView.height);
@@ -98,15 +102,18 @@ void fVeltrano::CreateControls()
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
     FollowPointer(*m_surface);
 
-    // The hot areas, each with its command, and the keys that run the commands whatever has
-    // the focus (the arrows and Enter belong to the overview disc while it has it).
+    // The hot areas, each with its command, and the keys with Ctrl or Alt that run the commands
+    // whatever has the focus; the single keys come to keyPressEvent.
     std::map<const panel::HotArea*, HotArea*> areas;
     for (const PanelCommand& command : PanelCommands()) {
         auto* area = new HotArea(*command.area, this);
         connect(area, &QAbstractButton::clicked, this, [this, &command] { RunCommand(command); });
         areas[command.area] = area;
-        for (const QKeySequence& key : command.keys) {
-            auto* shortcut = new QShortcut(key, this);
+        for (const CommandKey& key : command.keys) {
+            if (key.route != KeyRoute::Shortcut) {
+                continue;
+            }
+            auto* shortcut = new QShortcut(key.key, this);
             connect(shortcut, &QShortcut::activated, this,
                     [this, &command] { RunCommand(command); });
         }
@@ -185,6 +192,22 @@ void fVeltrano::paintEvent(QPaintEvent* event)
 void fVeltrano::mousePressEvent(QMouseEvent* event)
 {
     Press(event->button(), event->modifiers(), event->position());
+}
+
+// The single keys (L, Page Up, the arrows, Home, ...) run their commands whatever has the
+// focus, as key events: the accessibility bridge has handed each to the screen reader first,
+// which keeps the ones it uses, and the focused control has left it (the arrows and Enter
+// belong to the overview disc while it has the focus).
+void fVeltrano::keyPressEvent(QKeyEvent* event)
+{
+    if (const PanelCommand* command = CommandOfSingleKey(*event)) {
+        RunCommand(*command);
+        return;
+    }
+    if (m_exchange->RunSingleKey(*event)) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // A press on the window, from the mouse, or from the keyboard or assistive technology on the

@@ -94,6 +94,10 @@ void HotArea::keyPressEvent(QKeyEvent* event)
         click(); // Space is the button's own
         return;
     }
+    if (event->key() >= Qt::Key_Left && event->key() <= Qt::Key_Down) {
+        event->ignore(); // the window's: they turn and raise the camera, not move the focus
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -18,6 +18,7 @@
 #include "messagebox.h"
 #include "narration.h"
 #include "outsidetext.h"
+#include "panelcommands.h"
 #include "picture.h"
 #include "savedialog.h"
 #include "surfaceerrors.h"
@@ -98,7 +99,12 @@ ViewExchange::ViewExchange(QWidget& window, CommandHost& host, GlSurface& surfac
 
 void ViewExchange::AddShortcuts()
 {
-    const std::pair<QList<QKeySequence>, void (ViewExchange::*)()> actions[] = {
+    struct Action {
+        QList<QKeySequence> keys;
+        void (ViewExchange::*run)();
+        KeyRoute route = KeyRoute::Shortcut; // see panelcommands.h
+    };
+    const Action actions[] = {
         {QKeySequence::keyBindings(QKeySequence::Open), &ViewExchange::Open},
         {QKeySequence::keyBindings(QKeySequence::Save), &ViewExchange::Save},
         {QKeySequence::keyBindings(QKeySequence::Copy), &ViewExchange::Copy},
@@ -106,19 +112,35 @@ void ViewExchange::AddShortcuts()
         {{QKeySequence(Qt::ControlModifier | Qt::Key_E)}, &ViewExchange::ExportPicture},
         {QKeySequence::keyBindings(QKeySequence::Back), &ViewExchange::Back},
         {QKeySequence::keyBindings(QKeySequence::Forward), &ViewExchange::Forward},
-        {{QKeySequence(Qt::Key_Home)}, &ViewExchange::Home},
+        {{QKeySequence(Qt::Key_Home)}, &ViewExchange::Home, KeyRoute::ScreenReaderFirst},
     };
-    for (const auto& [keys, action] : actions) {
-        for (const QKeySequence& key : keys) {
-            auto* shortcut = new QShortcut(key, &m_window);
-            connect(shortcut, &QShortcut::activated, this, [this, action = action] {
+    for (const Action& action : actions) {
+        for (const QKeySequence& key : action.keys) {
+            const auto run = [this, method = action.run] {
                 m_beginUserAction();
-                (this->*action)();
+                (this->*method)();
                 // A dialog may have had the keys: they come back here, window manager or not.
                 m_window.activateWindow();
-            });
+            };
+            if (action.route == KeyRoute::ScreenReaderFirst) {
+                m_singleKeys.append({key, run});
+                continue;
+            }
+            auto* shortcut = new QShortcut(key, &m_window);
+            connect(shortcut, &QShortcut::activated, this, run);
         }
     }
+}
+
+bool ViewExchange::RunSingleKey(const QKeyEvent& event)
+{
+    for (const auto& [key, run] : m_singleKeys) {
+        if (IsSingleKey(event, key)) {
+            run();
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- views in files, on the clipboard, dropped ----------------------------------------------

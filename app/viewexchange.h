@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -11,6 +13,7 @@
 
 class Announcer;
 class GlSurface;
+class QKeyEvent;
 class SurfaceErrors;
 class QWidget;
 
@@ -45,6 +48,9 @@ public:
     void Home();
     // A press on the overview map may have zoomed to another window: a visit.
     void PressedMap();
+    // Runs the action of a single key (Home), which the window is given as a key event after
+    // the screen reader has had it; false if the event is no such key.
+    bool RunSingleKey(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,4 +73,5 @@ private:
     std::function<View()> m_shownView;
     ViewHistory m_history;
     QString m_folder; // where the last file was opened or saved
+    QList<std::pair<QKeySequence, std::function<void()>>> m_singleKeys;
 };

@@ -6,7 +6,8 @@ own (a11y_test.sh provides both, and the screen places: "X,Y" and "LEFT,TOP,WIDT
 It finds every control by name and checks its role, its place, its value and range; it presses
 hot areas, the markers' steps and the overview map's actions, and reads back what changed: the
 markers' values, the toggles' and lamps' states, the camera the 3D view describes and the
-window the overview map describes.
+window the overview map describes. It listens on the bus, as a screen reader does, for what the
+program announces after its keys.
 """
 
 import os
@@ -16,6 +17,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 HOT_AREAS = [
     "Exit",
@@ -74,6 +76,40 @@ def wait_for(predicate, seconds=10.0):
             pass
         time.sleep(0.1)
     return False
+
+
+class Announcements:
+    """What the program announces, as a screen reader hears it on the bus: the name of its
+    notification each time the notification is shown ("object:state-changed:showing")."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.shown, "object:state-changed:showing")
+
+    def shown(self, event):
+        try:
+            if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                self.heard.append(event.source.name)
+        except Exception:  # the notification may be gone
+            pass
+
+    def after(self, key, seconds=10.0):
+        """Presses key (an xdotool name) and returns what is announced after it: the events
+        are delivered while the main loop runs, until one comes and a moment has passed."""
+        first = len(self.heard)
+        subprocess.run(["xdotool", "key", key], check=True)
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        quiet_from = None
+        while time.monotonic() < end:
+            while context.pending():
+                context.iteration(False)
+            if len(self.heard) > first and quiet_from is None:
+                quiet_from = time.monotonic()
+            if quiet_from is not None and time.monotonic() - quiet_from > 0.3:
+                break
+            time.sleep(0.02)
+        return self.heard[first:]
 
 
 def walk(accessible):
@@ -135,6 +171,7 @@ def main():
     left, top, width, height = sys.argv[3].split(",")
     crop = f"{width}x{height}+{left}+{top}"
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    announcements = Announcements()
     veltrano = subprocess.Popen([program], env=environment)
     try:
         # The splash first: a click closes it.
@@ -230,6 +267,11 @@ def main():
               "the overview map's zoom in shows a new field")
         press(disc, "Zoom out at the crosshair")
         check(wait_for(lambda: described_width(disc) == 4), f"zoom out: the window is wider ({disc.description})")
+
+        # A key's result is announced: the notification reaches the bus with the words.
+        for name, key, words in (("Page Up", "Prior", "iterations 40"), ("E", "e", "elevated")):
+            heard = announcements.after(key)
+            check(words in heard, f"{name}: the bus carries the announcement {words!r} (heard {heard})")
 
         press(found["Exit"], "Press")
         veltrano.wait(10)

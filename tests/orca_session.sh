@@ -5,11 +5,16 @@
 # log. COMMAND finds the log in $ORCA_LOG; Orca logs each utterance as "SPEECH OUTPUT: '...'".
 # Fails, never skips, when any part of the session does not start, and when Orca or the window
 # manager ends before COMMAND does. With ORCA_KEEP_LOG=FILE the log is copied to FILE at the end.
+# ORCA_LAYOUT=laptop gives Orca its laptop keyboard layout (Caps Lock is the Orca modifier);
+# without it Orca has its desktop layout (Insert is the Orca modifier, the keypad reviews).
 #
 # Orca allows one instance per user and machine: it looks for others by process name, and
 # "orca --replace" kills every one it finds. So Orca runs in a PID namespace of its own, where it
 # sees no other Orca, and without --replace, so that it never ends the user's own screen reader.
-# The namespace also ends every process in it when the session ends.
+# The namespace also ends every process in it when the session ends. But a namespace hides
+# nothing from the namespaces above it: an "orca --replace" anywhere on the machine would still
+# find and kill this Orca by its name. So it runs under a name of its own, veltrano-orca
+# (tests/veltrano-orca), which no other Orca looks for.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -31,6 +36,11 @@ if [ "${ORCA_SESSION_STAGE:-}" != session ]; then
     need xprop x11-utils
     need dbus-run-session dbus-daemon
     [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi-bus-launcher is missing (package at-spi2-core)"
+    export ORCA_LAYOUT=${ORCA_LAYOUT:-desktop}
+    case "$ORCA_LAYOUT" in
+    desktop | laptop) ;;
+    *) fail "ORCA_LAYOUT is desktop or laptop, not $ORCA_LAYOUT" ;;
+    esac
 
     # A home and settings of its own: nothing of the user's is read or written.
     session=$(mktemp -d "${TMPDIR:-/tmp}/orca-session.XXXXXX")
@@ -52,6 +62,12 @@ if orca.debug.debugFile:
 orca.settings.speechServerFactory = ""
 orca.settings.enableBraille = False
 PYTHON
+    if [ "$ORCA_LAYOUT" = laptop ]; then
+        cat >>"$XDG_DATA_HOME/orca/orca-customizations.py" <<'PYTHON'
+orca.settings.keyboardLayout = orca.settings.GENERAL_KEYBOARD_LAYOUT_LAPTOP
+orca.settings.orcaModifierKeys = orca.settings.LAPTOP_MODIFIER_KEYS
+PYTHON
+    fi
 
     source "$here/xsession.sh"
     trap 'cleanup; rm -rf "$session"' EXIT
@@ -113,7 +129,7 @@ openbox=$!
 pids+=("$openbox")
 wait_until 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
 
-orca --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
+"$here/veltrano-orca" --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
 orca=$!
 # Orca is ready once its event loop runs; it logs this line just before.
 ready() { grep -q 'ORCA: Starting registry' "$ORCA_LOG" 2>/dev/null; }
@@ -135,7 +151,10 @@ if grep -q 'ORCA: Speech is not enabled' "$ORCA_LOG"; then
 fi
 grep -q 'SPEECH: Not available' "$ORCA_LOG" ||
     fail "Orca found a speech synthesizer; this session must run without one"
-echo "Orca $(orca --version 2>/dev/null) ready after $((SECONDS - started)) s, log $ORCA_LOG"
+name=$(cat "/proc/$orca/comm")
+[ "$name" = veltrano-orca ] || fail "Orca runs as $name, where any orca --replace would end it"
+echo "Orca $("$here/veltrano-orca" --version 2>/dev/null) ready after $((SECONDS - started)) s as $name," \
+    "$ORCA_LAYOUT layout, log $ORCA_LOG"
 
 export ORCA_LOG QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 status=0

@@ -6,7 +6,10 @@ with a key that makes its surface fail (tests/orcahost.cpp). The session gives t
 the window manager, D-Bus and Orca, and names Orca's debug log in ORCA_LOG. This test starts
 the program, closes the splash with a click, presses keys with xdotool and reads, after each
 key, what Orca said: the utterances its log records as "SPEECH OUTPUT: '...'", without the
-echo of the key itself. It checks the Tab round, then what each command makes Orca say.
+echo of the key itself. It checks the Tab round, then what each command makes Orca say, then
+that Orca's own keys reach Orca and leave the view as it was (read back with Ctrl+C from the
+clipboard). With ORCA_LAYOUT=laptop (Orca's laptop layout, which the session gives) it checks
+only the keys of that layout.
 """
 
 import math
@@ -24,6 +27,11 @@ from a11y_test import HOT_AREAS  # noqa: E402  the names of the hot areas live t
 UTTERANCE = re.compile(r" - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?(?: ?\{.*\})?$")
 # A complex number as said: "-0.7453 + 0.1127 i", with an ASCII or a typographic minus.
 COMPLEX = r"([−-]?\d+(?:\.\d+)?) ?([+−-]) ?(\d+(?:\.\d+)?) ?i\b"
+# A key event as Orca logs it: a block that starts "KEYBOARD_EVENT:  type=ATSPI_KEY_PRESSED_EVENT"
+# and names the key by its X keysym ("id=65429"), then Orca's decision ("CONSUME:  True (...)").
+KEY_EVENT = re.compile(r"^KEYBOARD_EVENT:\s+type=ATSPI_KEY_(PRESSED|RELEASED)_EVENT")
+KEY_FIELD = re.compile(r"^\s+(id|modifiers)=(\d+)$")
+KEY_CONSUMED = re.compile(r" - CONSUMED?:\s+(True|False)\b")
 
 failures = []
 
@@ -46,6 +54,7 @@ class Orca:
         self.log = log
         self.offset = 0
         self.everything = []  # all that was said, in order
+        self.keys = []  # the key events Orca was given, in order: dicts of type, id, consumed
 
     def lines(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -54,7 +63,20 @@ class Orca:
         # A line still being written waits for the next read.
         end = text.rfind("\n") + 1
         self.offset += len(text[:end].encode("utf-8", errors="replace"))
-        return text[:end].splitlines()
+        lines = text[:end].splitlines()
+        for line in lines:
+            found = KEY_EVENT.search(line)
+            if found:
+                self.keys.append({"type": found.group(1).lower(), "id": None, "consumed": None})
+                continue
+            if self.keys:
+                field = KEY_FIELD.search(line)
+                if field and self.keys[-1].get(field.group(1)) is None:
+                    self.keys[-1][field.group(1)] = int(field.group(2))
+                consumed = KEY_CONSUMED.search(line)
+                if consumed:
+                    self.keys[-1]["consumed"] = consumed.group(1) == "True"
+        return lines
 
     def skip(self):
         self.lines()
@@ -94,6 +116,28 @@ class Orca:
         print(f"     {' '.join(keys)}: {spoken}", flush=True)
         return spoken
 
+    def keys_after(self, xdotool_arguments, keysym, timeout=10):
+        """Runs xdotool with the arguments and returns the key events Orca was given until it
+        has had the release of keysym (the key then is done with), or until timeout seconds."""
+        self.skip()
+        first = len(self.keys)
+        xdotool(*xdotool_arguments)
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.said(timeout=0.2, quiet=0.1)
+            if any(k["type"] == "released" and same_key(k["id"], keysym) for k in self.keys[first:]):
+                break
+        return self.keys[first:]
+
+
+def same_key(keysym, wanted):
+    """Whether an X keysym is the one wanted; a letter in either case."""
+    if keysym is None:
+        return False
+    if keysym < 0x80 and wanted < 0x80:
+        return chr(keysym).lower() == chr(wanted).lower()
+    return keysym == wanted
+
 
 def numbers(pattern, spoken):
     """The groups of the first match of pattern in what was spoken, or None."""
@@ -128,6 +172,7 @@ def near(said, unit, point, slack):
 
 # The figures of the program that the checks below are held against.
 DEFAULT_MIN = complex(-2, -2)  # the default view window: -2 to 2 on both axes
+VIEW_CENTRE = (300, 220)  # the middle of the 3D view, in the window
 DEFAULT_WIDTH = 4.0
 GRID = 151  # samples per axis
 PLOT_ORIGIN = (512, 160)  # the map's pixel of grid point 0, 0; one pixel for every second one
@@ -146,11 +191,11 @@ def escape(point, quality, linear):
     return int(n), round(min(max(v, 0), 255))  # round: halves to the even neighbour
 
 
-def shown_at(pixel, window_min=DEFAULT_MIN, width=DEFAULT_WIDTH):
-    """The sample point that a pixel of the map shows: cell 2u + 1, 2v + 1."""
+def zoomed_at(pixel, window_min=DEFAULT_MIN, width=DEFAULT_WIDTH):
+    """The sample point that a press on a pixel of the map zooms at: cell 2u, 2v."""
     step = width / GRID
     u, v = pixel[0] - PLOT_ORIGIN[0], pixel[1] - PLOT_ORIGIN[1]
-    return window_min + complex((2 * u + 1) * step, (2 * v + 1) * step)
+    return window_min + complex(2 * u * step, 2 * v * step)
 
 
 def close_splash(process, orca):
@@ -170,6 +215,66 @@ def close_splash(process, orca):
     return True
 
 
+# Orca's own keys, as a table: what the key is to a person, the xdotool arguments that press it
+# with the program focused, and the X keysym Orca is given. Orca takes each for itself: on the
+# desktop layout the keypad reviews the screen (7, 8, 9 lines, 4, 6 words, 2 characters, + says
+# everything, − turns flat review on and off); on the laptop layout Caps Lock is the Orca
+# modifier and Caps Lock+L the next word. Num Lock is off, as X starts, so the keypad gives the
+# keysyms Orca binds (KP_Home for 7). Orca must hear each press, and the view must stay.
+ORCA_KEYS = {
+    "desktop": [
+        ("keypad 7", ["key", "KP_Home"], 0xFF95),
+        ("keypad 9", ["key", "KP_Prior"], 0xFF9A),
+        ("keypad 3", ["key", "KP_Next"], 0xFF9B),
+        ("keypad 8", ["key", "KP_Up"], 0xFF97),
+        ("keypad 2", ["key", "KP_Down"], 0xFF99),
+        ("keypad 4", ["key", "KP_Left"], 0xFF96),
+        ("keypad 6", ["key", "KP_Right"], 0xFF98),
+        ("keypad +", ["key", "KP_Add"], 0xFFAB),
+        ("keypad − (flat review on)", ["key", "KP_Subtract"], 0xFFAD),
+        ("keypad − (flat review off)", ["key", "KP_Subtract"], 0xFFAD),
+    ],
+    "laptop": [
+        ("Caps Lock+L", ["keydown", "Caps_Lock", "key", "l", "keyup", "Caps_Lock"], ord("l")),
+    ],
+}
+
+
+def view_text(orca):
+    """The view as the program keeps it: Ctrl+C, then the text on the clipboard; None when the
+    program did not say it copied it."""
+    spoken = orca.spoken_after("ctrl+c", until=r"\bview copied\b", timeout=10)
+    if not any("view copied" in s for s in spoken):
+        return None
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          text=True, timeout=10).stdout
+
+
+def orca_keys_stay_with_orca(orca, layout):
+    """Presses each of Orca's keys of the layout and checks that Orca was given the press and
+    that the view the program keeps is the one before it."""
+    before = view_text(orca)
+    check(before is not None and before.startswith("{"), "Ctrl+C puts the view on the clipboard")
+    for name, arguments, keysym in ORCA_KEYS[layout]:
+        heard = orca.keys_after(arguments, keysym)
+        pressed = [k for k in heard if k["type"] == "pressed" and same_key(k["id"], keysym)]
+        print(f"     {name}: Orca was given {[(k['type'], hex(k['id'] or 0), k['consumed']) for k in heard]}",
+              flush=True)
+        check(pressed != [], f"{name}: Orca hears the press, before the program")
+        check(any(k["consumed"] for k in pressed), f"{name}: Orca keeps it for itself")
+        after = view_text(orca)
+        check(after is not None and after == before, f"{name}: the view stays as it was")
+        if after is not None:
+            before = after
+
+
+def main_window_focus(orca):
+    """What Orca says once the main window has come after the splash: until it names a control
+    of the main window (the splash's own late words, "Veltrano dialog.", are not the window)."""
+    controls = [re.escape(n) for n in HOT_AREAS + ["Overview map", "3D view"]]
+    return orca.said(until=rf"^({'|'.join(controls)}) ", timeout=30, quiet=1.0)
+
+
 def stop(process):
     if process.poll() is None:
         process.terminate()
@@ -179,18 +284,41 @@ def stop(process):
             process.kill()
 
 
+def laptop(program, orca, started):
+    """Orca's laptop layout: its keys with Caps Lock are Orca's; the program's own keys work."""
+    veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    try:
+        if close_splash(veltrano, orca):
+            first = main_window_focus(orca)
+            print(f"     after the splash: {first}", flush=True)
+            check(any(s.startswith("3D view ") for s in first), "the main window comes, on the 3D view")
+            orca_keys_stay_with_orca(orca, "laptop")
+            mode = r"\b(linear|logarithmic)\b"
+            spoken = orca.spoken_after("l", until=mode)
+            check(any(re.search(mode, s) for s in spoken), "L alone still switches the calculation mode")
+        check(veltrano.poll() is None, "the program still runs")
+    finally:
+        stop(veltrano)
+    print(f"the session took {time.monotonic() - started:.0f} s")
+    print(f"{len(failures)} failed" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
 def main():
     program = sys.argv[1]
     orca = Orca(os.environ["ORCA_LOG"])
     started = time.monotonic()
-    print("== Orca hears the program")
+    layout = os.environ.get("ORCA_LAYOUT", "desktop")
+    print(f"== Orca hears the program (Orca's {layout} layout)")
     check("Screen reader on." in orca.said(timeout=3), "Orca's log records what it says")
+    if layout != "desktop":
+        return laptop(program, orca, started)
 
     veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
     try:
         if not close_splash(veltrano, orca):
             return 1
-        first = orca.said(until=".", timeout=15, quiet=1.0)
+        first = main_window_focus(orca)
         print(f"     after the splash: {first}", flush=True)
         check(first != [], "Orca speaks when the main window comes")
         # The first Space and Enter after the splash press nothing.
@@ -214,7 +342,9 @@ def main():
         check(closed, f"Tab round: back at the first stop after {len(round_)} stops")
 
         print("== Orca says what each key did (to be worded by the program)")
-        check(any(s.startswith("3D view") for s in first), "the first focus after the splash is the 3D view")
+        focused = [s for s in first if any(s.startswith(n + " ") for n in names)]
+        check(focused[:1] != [] and focused[0].startswith("3D view "),
+              f"the first focus after the splash is the 3D view ({focused[:1]})")
         check("3D view" in round_, "the 3D view is in the Tab round")
 
         def says(keys, pattern, what, timeout=2.5):
@@ -238,27 +368,36 @@ def main():
         check(near(centre, unit, DEFAULT_MIN + complex(DEFAULT_WIDTH, DEFAULT_WIDTH) / 2, 0),
               f"CREATE says the centre 0 + 0 i (said {centre})")
 
-        # The map: where the crosshair is and what the field holds there, within one sample step
-        # of the cell its pixel shows (the zoom centre is one step beside it).
+        # The map: the point the crosshair zooms at, and what the field holds there.
         if focus("Overview map"):
-            step = DEFAULT_WIDTH / GRID
             for keys, pixel in ((["shift+Right"], (DISC_CENTRE[0] + SHIFT_STEP, DISC_CENTRE[1])),
                                 (["shift+Left"], DISC_CENTRE)):
                 spoken = orca.spoken_after(*keys, until=COMPLEX)
-                point = shown_at(pixel)
+                point = zoomed_at(pixel)
                 said, unit = complex_at(COMPLEX, spoken)
-                check(near(said, unit, point, step), f"{keys[0]}: the crosshair is at {point:.4f} (said {said})")
+                check(near(said, unit, point, 0), f"{keys[0]}: the crosshair is at {point:.4f} (said {said})")
                 n, height = escape(point, quality=30, linear=True)
                 if n < 30:
                     check(numbers(rf"\bescapes after {n} iterations?, height {height}\b", spoken) is not None,
                           f"{keys[0]}: escapes after {n} iterations, height {height}")
                 else:
-                    check(numbers(r"\binside the set\b", spoken) is not None, f"{keys[0]}: inside the set")
+                    check(numbers(r"\bno escape within 30 iterations\b", spoken) is not None,
+                          f"{keys[0]}: no escape within 30 iterations")
             # Enter zooms in by 2 at the crosshair: the window about -0.98675 to 1.01325.
             zoomed = says(["Return"], r"\bwidth 2\b", "Enter zooms in to width 2", timeout=10)
             centre, unit = complex_at(r"\bcentre " + COMPLEX, zoomed)
             check(near(centre, unit, complex(0.01325, 0.01325), 0.00001),
                   f"the zoom says the centre 0.01325 + 0.01325 i (said {centre})")
+
+        print("== Orca's own keys are Orca's: the program leaves them alone")
+        if focus("3D view"):
+            orca_keys_stay_with_orca(orca, "desktop")
+        # A click on the 3D view gives it the keys: they come to the window, not to the
+        # drawing surface inside it.
+        window = xdotool("getactivewindow").strip()
+        xdotool("mousemove", "--window", window, *map(str, VIEW_CENTRE), "click", "1")
+        xdotool("mousemove", "0", "0")
+        says(["Right"], r"\bangle \d+ ?°", "after a click on the 3D view, Right turns the camera")
 
         check(veltrano.poll() is None, "the program still runs")
     finally:

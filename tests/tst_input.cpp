@@ -1,10 +1,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
 #include "navigation.h"
+#include "panelcommands.h"
 #include "recordinghost.h"
 #include "viewgestures.h"
 #include "windowfixture.h"
@@ -21,6 +23,11 @@ private slots:
     void cleanupTestCase();
     void shortcuts_data();
     void shortcuts();
+    void singleKeysFromTheFocusedControl_data() { shortcuts_data(); }
+    void singleKeysFromTheFocusedControl();
+    void keypadKeysAreTheScreenReaders_data();
+    void keypadKeysAreTheScreenReaders();
+    void singleKeysAreNoShortcuts();
     void firstKeysAfterStart();
     void keysPressOnlyWhereFocusIsShown();
     void createSaysTheNewWindow();
@@ -94,8 +101,6 @@ void TestInput::shortcuts_data()
                                 << "distance 220";
     QTest::newRow("= zooms in") << QKeyCombination(Qt::Key_Equal) << "distance" << 220.0
                                 << "distance 220";
-    QTest::newRow("keypad + zooms in") << QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus)
-                                       << "distance" << 220.0 << "distance 220";
     QTest::newRow("- at 200 stays")
         << QKeyCombination(Qt::Key_Minus) << "distance" << 200.0 << "distance 200";
     QTest::newRow("L: calculation mode")
@@ -126,6 +131,84 @@ void TestInput::shortcuts()
         QVERIFY(Hot(field == "linear" ? "lblCalcMode" : "lblCodeAltitude")->isChecked());
     }
     QCOMPARE(Said(), said);
+}
+
+// The same keys given to the focused control, as real keys are: a hot area leaves them to the
+// window (the arrows too, which a button would take to move the focus).
+void TestInput::singleKeysFromTheFocusedControl()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, said);
+    Hot("lblRender")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    QCOMPARE(QApplication::focusWidget(), Hot("lblRender"));
+    QCOMPARE(Said(), said);
+}
+
+// The keypad is the screen reader's (Orca reviews the screen with it): its keys run nothing,
+// though Qt gives them the codes of the arrows, Home, Page Up and Page Down (Num Lock off),
+// + and −.
+void TestInput::keypadKeysAreTheScreenReaders_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("7 (Home)") << Qt::Key_Home;
+    QTest::newRow("9 (Page Up)") << Qt::Key_PageUp;
+    QTest::newRow("3 (Page Down)") << Qt::Key_PageDown;
+    QTest::newRow("8 (Up)") << Qt::Key_Up;
+    QTest::newRow("2 (Down)") << Qt::Key_Down;
+    QTest::newRow("4 (Left)") << Qt::Key_Left;
+    QTest::newRow("6 (Right)") << Qt::Key_Right;
+    QTest::newRow("+") << Qt::Key_Plus;
+    QTest::newRow("-") << Qt::Key_Minus;
+}
+
+void TestInput::keypadKeysAreTheScreenReaders()
+{
+    QFETCH(Qt::Key, key);
+    ViewState& s = Window().State();
+    s.ReMin = s.ImMin = -1.0; // not the start window, to which Home returns
+    s.ReMax = s.ImMax = 0.0;
+    s.Quality = 60;
+    s.ViewDistance = 300.0;
+    const ViewState before = s;
+    Window().findChild<Announcer*>()->Say(QStringLiteral("before"));
+    Window().findChild<QWidget*>(QStringLiteral("ViewPane"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::KeypadModifier);
+    QCOMPARE(Said(), QStringLiteral("before"));
+    QCOMPARE(s.ViewAngle, before.ViewAngle);
+    QCOMPARE(s.ViewHeight, before.ViewHeight);
+    QCOMPARE(s.ViewDistance, before.ViewDistance);
+    QCOMPARE(s.Quality, before.Quality);
+    QCOMPARE(s.ReMin, before.ReMin);
+    QCOMPARE(s.ReMax, before.ReMax);
+    Window().State() = ViewState{};
+    Window().CreateFractal();
+}
+
+// A window-wide shortcut takes its key before the screen reader can see it: the program's
+// single keys are no shortcuts, and the command table says of each of its keys whether it is a
+// single key, which reaches the screen reader first, or a shortcut with Ctrl or Alt.
+void TestInput::singleKeysAreNoShortcuts()
+{
+    QList<QKeySequence> shortcuts;
+    for (const QShortcut* shortcut : Window().findChildren<QShortcut*>()) {
+        shortcuts << shortcut->key();
+    }
+    QVERIFY(shortcuts.contains(QKeySequence(Qt::ControlModifier | Qt::Key_Return)));
+    QVERIFY(shortcuts.contains(QKeySequence(Qt::AltModifier | Qt::Key_Left)));
+    for (const Qt::Key key : {Qt::Key_L, Qt::Key_E, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Plus,
+                              Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                              Qt::Key_Right, Qt::Key_F5, Qt::Key_Home}) {
+        QVERIFY2(!shortcuts.contains(QKeySequence(key)), qPrintable(QKeySequence(key).toString()));
+    }
+    for (const PanelCommand& command : PanelCommands()) {
+        for (const CommandKey& key : command.keys) {
+            const bool withCtrlOrAlt =
+                key.key[0].keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier);
+            QVERIFY2((key.route == KeyRoute::Shortcut) == withCtrlOrAlt,
+                     qPrintable(key.key.toString()));
+        }
+    }
 }
 
 // A fresh window takes keys at once, with the focus on the 3D view: the first Space or Enter
