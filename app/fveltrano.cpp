@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <map>
 
 #include "accessibility.h"
 #include "announcer.h"
 #include "barlabel.h"
+#include "commandrunner.h"
 #include "commands.h"
 #include "createfractal.h"
 #include "frame.h"
@@ -20,7 +20,6 @@
 #include "narration.h"
 #include "navigation.h"
 #include "overviewdisc.h"
-#include "panelcommands.h"
 #include "screenplacement.h"
 #include "setup.h"
 #include "skinimage.h"
@@ -102,21 +101,23 @@ void fVeltrano::CreateControls()
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
     FollowPointer(*m_surface);
 
-    // The hot areas, each with its command, and the keys with Ctrl or Alt that run the commands
-    // whatever has the focus; the single keys come to keyPressEvent.
+    // Every command as an action of the window, and the hot areas that trigger theirs.
+    m_announcer = new Announcer(this);
+    m_exchange = new ViewExchange(
+        *this, *this, *m_surface, *m_announcer, m_errors, [this] { BeginUserAction(); },
+        [this] { return ShownView(); });
+    m_runner =
+        new CommandRunner(*this, {*this, m_exchange}, *m_announcer, [this] { BeginUserAction(); });
+    m_runner->Watch(*m_surface); // the mouse's back and forward buttons over the 3D view
     std::map<const panel::HotArea*, HotArea*> areas;
-    for (const PanelCommand& command : PanelCommands()) {
-        auto* area = new HotArea(*command.area, this);
-        connect(area, &QAbstractButton::clicked, this, [this, &command] { RunCommand(command); });
-        areas[command.area] = area;
-        for (const CommandKey& key : command.keys) {
-            if (key.route != KeyRoute::Shortcut) {
-                continue;
-            }
-            auto* shortcut = new QShortcut(key.key, this);
-            connect(shortcut, &QShortcut::activated, this,
-                    [this, &command] { RunCommand(command); });
+    for (const Command& command : Commands()) {
+        if (command.area == nullptr) {
+            continue;
         }
+        auto* area = new HotArea(*command.area, this);
+        connect(area, &QAbstractButton::clicked, this,
+                [this, &command] { m_runner->Trigger(command); });
+        areas[command.area] = area;
     }
     m_lblCalcMode = areas.at(&panel::kCalcMode);
     m_lblCodeAltitude = areas.at(&panel::kCodeAltitude);
@@ -150,10 +151,10 @@ void fVeltrano::CreateControls()
                                  this);
     // A screen reader's increase and decrease on a marker run its setting's commands.
     connect(m_lblQuality, &BarLabel::StepRequested, this, [this](int direction) {
-        RunCommand(direction > 0 ? panel::kQualityPlus : panel::kQualityMinus);
+        m_runner->Trigger(direction > 0 ? panel::kQualityPlus : panel::kQualityMinus);
     });
     connect(m_lblZoom, &BarLabel::StepRequested, this, [this](int direction) {
-        RunCommand(direction > 0 ? panel::kZoomIn : panel::kZoomOut);
+        m_runner->Trigger(direction > 0 ? panel::kZoomIn : panel::kZoomOut);
     });
     m_lblCreateProgress = BarLabel::Progress(panel::kCreateProgressBar, kCreateProgressSteps, this);
     m_lblRenderProgress =
@@ -163,10 +164,6 @@ void fVeltrano::CreateControls()
     m_shpCodeAltitude = new LampWidget(panel::kCodeAltitudeLamp, this);
     m_shpCreate = new LampWidget(panel::kCreateLamp, this);
     m_shpRender = new LampWidget(panel::kRenderLamp, this);
-    m_announcer = new Announcer(this);
-    m_exchange = new ViewExchange(
-        *this, *this, *m_surface, *m_announcer, m_errors, [this] { BeginUserAction(); },
-        [this] { return ShownView(); });
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -200,14 +197,9 @@ void fVeltrano::mousePressEvent(QMouseEvent* event)
 // belong to the overview disc while it has the focus).
 void fVeltrano::keyPressEvent(QKeyEvent* event)
 {
-    if (const PanelCommand* command = CommandOfSingleKey(*event)) {
-        RunCommand(*command);
-        return;
+    if (!m_runner->RunSingleKey(*event)) {
+        QWidget::keyPressEvent(event);
     }
-    if (m_exchange->RunSingleKey(*event)) {
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // A press on the window, from the mouse, or from the keyboard or assistive technology on the
@@ -228,20 +220,6 @@ void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
 
 // ---- the ways in beyond the mouse on the panel ----------------------------------------------
 
-void fVeltrano::RunCommand(const PanelCommand& command)
-{
-    BeginUserAction();
-    command.run(*this);
-    if (command.said != nullptr) {
-        m_announcer->Say(Text(command.said(m_state)));
-    }
-}
-
-void fVeltrano::RunCommand(const panel::HotArea& area)
-{
-    RunCommand(CommandOf(area));
-}
-
 // Direct manipulation of the 3D view: a drag with the left button turns the camera one step
 // for every 16 pixels across (the landscape follows the pointer) and raises or lowers the eye
 // one step for every 16 pixels down or up; the wheel moves the eye one step per notch, nearer
@@ -260,10 +238,10 @@ void fVeltrano::FollowPointer(GlSurface& surface)
         }
         const QPoint steps = m_gestures.Drag(at);
         for (int i = 0; i < std::abs(steps.x()); ++i) {
-            RunCommand(steps.x() < 0 ? panel::kRotateRight : panel::kRotateLeft);
+            m_runner->Trigger(steps.x() < 0 ? panel::kRotateRight : panel::kRotateLeft);
         }
         for (int i = 0; i < std::abs(steps.y()); ++i) {
-            RunCommand(steps.y() > 0 ? panel::kUp : panel::kDown);
+            m_runner->Trigger(steps.y() > 0 ? panel::kUp : panel::kDown);
         }
     });
     connect(&surface, &GlSurface::PointerReleased, this, [this](Qt::MouseButton button) {
@@ -274,7 +252,7 @@ void fVeltrano::FollowPointer(GlSurface& surface)
     connect(&surface, &GlSurface::WheelTurned, this, [this](QPoint angleDelta) {
         const int notches = m_gestures.Wheel(angleDelta.y());
         for (int i = 0; i < std::abs(notches); ++i) {
-            RunCommand(notches > 0 ? panel::kZoomOut : panel::kZoomIn);
+            m_runner->Trigger(notches > 0 ? panel::kZoomOut : panel::kZoomIn);
         }
     });
 }

@@ -23,7 +23,7 @@ class LampWidget;
 class OverviewDisc;
 class ViewExchange;
 class ViewPane;
-struct PanelCommand;
+class CommandRunner;
 
 // The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
 // hot areas, lamps and bars over the painted skin and the 3D view in its middle, and runs every
@@ -43,6 +43,8 @@ public:
     void ShowActive();
     // Views in files, on the clipboard and dropped, pictures, and the views visited.
     ViewExchange& Exchange() { return *m_exchange; }
+    // Every command, as a person runs it.
+    CommandRunner& Runner() { return *m_runner; }
     // The view on screen, which a setting changed since the last creation or compilation does
     // not alter.
     View ShownView() const { return m_shown.Of(m_state); }
@@ -78,8 +80,6 @@ private:
     void Form_Load(const ShowSplash& showSplash);
     void CreateControls();
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
-    void RunCommand(const PanelCommand& command); // as a user action: a click, a key, a gesture
-    void RunCommand(const panel::HotArea& area);
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
     void FollowPointer(GlSurface& surface);
     void RepaintNow(const QRect& area);
@@ -106,6 +106,7 @@ private:
     OverviewDisc* m_disc = nullptr;
     Announcer* m_announcer = nullptr;
     ViewExchange* m_exchange = nullptr;
+    CommandRunner* m_runner = nullptr; // every command, however it is reached
     ViewGestures m_gestures;
     QPixmap m_skin;
     bool m_busyCursor = false;

@@ -9,8 +9,6 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QShortcut>
 #include <cstdio>
 
 #include "announcer.h"
@@ -18,7 +16,6 @@
 #include "messagebox.h"
 #include "narration.h"
 #include "outsidetext.h"
-#include "panelcommands.h"
 #include "picture.h"
 #include "savedialog.h"
 #include "surfaceerrors.h"
@@ -91,74 +88,27 @@ ViewExchange::ViewExchange(QWidget& window, CommandHost& host, GlSurface& surfac
       m_errors(errors), m_beginUserAction(std::move(beginUserAction)),
       m_shownView(std::move(shownView)), m_folder(QDir::homePath())
 {
-    AddShortcuts();
     m_window.setAcceptDrops(true);
     m_window.installEventFilter(this);
     m_surface.installEventFilter(this); // the 3D view is a window of its own
 }
 
-void ViewExchange::AddShortcuts()
-{
-    struct Action {
-        QList<QKeySequence> keys;
-        void (ViewExchange::*run)();
-        KeyRoute route = KeyRoute::Shortcut; // see panelcommands.h
-    };
-    const Action actions[] = {
-        {QKeySequence::keyBindings(QKeySequence::Open), &ViewExchange::Open},
-        {QKeySequence::keyBindings(QKeySequence::Save), &ViewExchange::Save},
-        {QKeySequence::keyBindings(QKeySequence::Copy), &ViewExchange::Copy},
-        {QKeySequence::keyBindings(QKeySequence::Paste), &ViewExchange::Paste},
-        {{QKeySequence(Qt::ControlModifier | Qt::Key_E)}, &ViewExchange::ExportPicture},
-        {QKeySequence::keyBindings(QKeySequence::Back), &ViewExchange::Back},
-        {QKeySequence::keyBindings(QKeySequence::Forward), &ViewExchange::Forward},
-        {{QKeySequence(Qt::Key_Home)}, &ViewExchange::Home, KeyRoute::ScreenReaderFirst},
-    };
-    for (const Action& action : actions) {
-        for (const QKeySequence& key : action.keys) {
-            const auto run = [this, method = action.run] {
-                m_beginUserAction();
-                (this->*method)();
-                // A dialog may have had the keys: they come back here, window manager or not.
-                m_window.activateWindow();
-            };
-            if (action.route == KeyRoute::ScreenReaderFirst) {
-                m_singleKeys.append({key, run});
-                continue;
-            }
-            auto* shortcut = new QShortcut(key, &m_window);
-            connect(shortcut, &QShortcut::activated, this, run);
-        }
-    }
-}
-
-bool ViewExchange::RunSingleKey(const QKeyEvent& event)
-{
-    for (const auto& [key, run] : m_singleKeys) {
-        if (IsSingleKey(event, key)) {
-            run();
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- views in files, on the clipboard, dropped ----------------------------------------------
 
-void ViewExchange::Open()
+QString ViewExchange::Open()
 {
     const QString path = QFileDialog::getOpenFileName(
         &m_window, QStringLiteral("Open view"), m_folder,
         QStringLiteral("Veltrano views and pictures (*%1 *.png *.jpg *.jpeg);;All files (*)")
             .arg(QLatin1String(kViewFileSuffix)));
-    if (!path.isEmpty()) {
-        OpenFile(path);
-    }
+    return path.isEmpty() ? QString() : Open(path, ReadView(path));
 }
 
 bool ViewExchange::OpenFile(const QString& path)
 {
-    return Open(path, ReadView(path));
+    const QString said = Open(path, ReadView(path));
+    Say(said);
+    return !said.isEmpty();
 }
 
 void ViewExchange::OpenWhenReady(const QString& path)
@@ -170,53 +120,52 @@ void ViewExchange::OpenWhenReady(const QString& path)
             if (!read.view) { // the line comes first: the box waits for the user
                 std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
             }
-            Open(path, read);
+            Say(Open(path, read));
         },
         Qt::SingleShotConnection);
 }
 
-bool ViewExchange::Open(const QString& path, const Decoded& read)
+QString ViewExchange::Open(const QString& path, const Decoded& read)
 {
     if (!read.view) {
         Refuse(read.problem);
-        return false;
+        return {};
     }
     m_folder = QFileInfo(path).absolutePath();
     ShowView(m_host, *read.view);
-    Visited(ViewAction::Opened, Name(path));
-    return true;
+    return Visited(ViewAction::Opened, Name(path));
 }
 
-void ViewExchange::Save()
+QString ViewExchange::Save()
 {
     const QString path = AskWhereToSave(
         &m_window, QStringLiteral("Save view"),
         QDir(m_folder).filePath(QStringLiteral("view%1").arg(QLatin1String(kViewFileSuffix))),
         kViewTypes);
     if (path.isEmpty()) {
-        return;
+        return {};
     }
     if (const QString wrong = UnsupportedSuffix(path, QStringLiteral("views"), kViewTypes);
         !wrong.isEmpty()) {
         Refuse(wrong);
-        return;
+        return {};
     }
     const QString error = WriteView(path, m_shownView());
     if (!error.isEmpty()) {
         Refuse(error);
-        return;
+        return {};
     }
     m_folder = QFileInfo(path).absolutePath();
-    Say(Words(SavedText(Name(path).toStdString())));
+    return Words(SavedText(Name(path).toStdString()));
 }
 
-void ViewExchange::Copy()
+QString ViewExchange::Copy()
 {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(EncodeView(m_shownView())));
-    Say(QString::fromLatin1(kCopiedText));
+    return QString::fromLatin1(kCopiedText);
 }
 
-void ViewExchange::Paste()
+QString ViewExchange::Paste()
 {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
     const Decoded read = DecodeView(text);
@@ -226,15 +175,15 @@ void ViewExchange::Paste()
         Refuse(read.notAView && !text.contains(kViewFormatName)
                    ? QStringLiteral("The clipboard holds no Veltrano view; copy one with Ctrl+C.")
                    : CannotOpen(QStringLiteral("the text on the clipboard"), read.problem));
-        return;
+        return {};
     }
     ShowView(m_host, *read.view);
-    Visited(ViewAction::Pasted);
+    return Visited(ViewAction::Pasted);
 }
 
 // ---- pictures --------------------------------------------------------------------------------
 
-void ViewExchange::ExportPicture()
+QString ViewExchange::ExportPicture()
 {
     const int shown = qRound(kPictureSideMin * m_window.devicePixelRatioF());
     bool chosen = false;
@@ -244,50 +193,50 @@ void ViewExchange::ExportPicture()
             .arg(shown),
         shown, shown, kPictureSideMax, 1, &chosen);
     if (!chosen) {
-        return;
+        return {};
     }
     const QList<FileType> types = PictureTypes();
     const QString path =
         AskWhereToSave(&m_window, QStringLiteral("Export picture"),
                        QDir(m_folder).filePath(QStringLiteral("veltrano.png")), types);
     if (path.isEmpty()) {
-        return;
+        return {};
     }
     if (const QString wrong = UnsupportedSuffix(path, QStringLiteral("pictures"), types);
         !wrong.isEmpty()) {
         Refuse(wrong);
-        return;
+        return {};
     }
     const Picture picture = RenderPicture(m_surface, m_host.State(), side);
     if (picture.image.isNull()) {
         m_errors.Tell(picture.error);
-        return;
+        return {};
     }
     const QString error = WritePicture(path, picture.image, m_shownView(), PictureFormatFor(path));
     if (!error.isEmpty()) {
         Refuse(error);
-        return;
+        return {};
     }
     m_folder = QFileInfo(path).absolutePath();
-    Say(Words(PictureSavedText(Name(path).toStdString(), side)));
+    return Words(PictureSavedText(Name(path).toStdString(), side));
 }
 
 // ---- the windows visited ---------------------------------------------------------------------
 
-void ViewExchange::Back()
+QString ViewExchange::Back()
 {
-    Step(m_history.Back(), ViewAction::Back, kNoEarlierViewText);
+    return Step(m_history.Back(), ViewAction::Back, kNoEarlierViewText);
 }
 
-void ViewExchange::Forward()
+QString ViewExchange::Forward()
 {
-    Step(m_history.Forward(), ViewAction::Forward, kNoLaterViewText);
+    return Step(m_history.Forward(), ViewAction::Forward, kNoLaterViewText);
 }
 
-void ViewExchange::Home()
+QString ViewExchange::Home()
 {
     ShowStartWindow(m_host);
-    Visited(ViewAction::StartWindow);
+    return Visited(ViewAction::StartWindow);
 }
 
 void ViewExchange::PressedMap()
@@ -295,17 +244,16 @@ void ViewExchange::PressedMap()
     m_history.Visit(m_shownView());
 }
 
-void ViewExchange::Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd)
+QString ViewExchange::Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd)
 {
     if (!view) {
-        Say(QString::fromLatin1(atTheEnd));
-        return;
+        return QString::fromLatin1(atTheEnd);
     }
     ShowView(m_host, *view);
-    Say(Words(ViewActionText(action, m_host.State())));
+    return Words(ViewActionText(action, m_host.State()));
 }
 
-// ---- drops and the mouse's own back and forward buttons ---------------------------------------
+// ---- drops ------------------------------------------------------------------------------------
 
 bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
 {
@@ -331,21 +279,12 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
             const Decoded read = DecodeView(drop->mimeData()->text().toUtf8());
             if (read.view) {
                 ShowView(m_host, *read.view);
-                Visited(ViewAction::Dropped);
+                Say(Visited(ViewAction::Dropped));
             } else {
                 Refuse(CannotOpen(QStringLiteral("the dropped text"), read.problem));
             }
         }
         return true;
-    }
-    case QEvent::MouseButtonPress: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::BackButton || button == Qt::ForwardButton) {
-            m_beginUserAction();
-            button == Qt::BackButton ? Back() : Forward();
-            return true;
-        }
-        break;
     }
     default:
         break;
@@ -355,10 +294,10 @@ bool ViewExchange::eventFilter(QObject* watched, QEvent* event)
 
 // ---- showing, refusing, saying -----------------------------------------------------------------
 
-void ViewExchange::Visited(ViewAction action, const QString& name)
+QString ViewExchange::Visited(ViewAction action, const QString& name)
 {
     m_history.Visit(m_shownView());
-    Say(Words(ViewActionText(action, m_host.State(), name.toStdString())));
+    return Words(ViewActionText(action, m_host.State(), name.toStdString()));
 }
 
 void ViewExchange::Refuse(const QString& sentence)
@@ -369,5 +308,7 @@ void ViewExchange::Refuse(const QString& sentence)
 
 void ViewExchange::Say(const QString& text)
 {
-    m_announcer.Say(text);
+    if (!text.isEmpty()) {
+        m_announcer.Say(text);
+    }
 }

@@ -13,7 +13,6 @@
 
 class Announcer;
 class GlSurface;
-class QKeyEvent;
 class SurfaceErrors;
 class QWidget;
 
@@ -21,46 +20,45 @@ class QWidget;
 // (Ctrl+C, Ctrl+V) and dropped on the window, pictures of the 3D view (Ctrl+E), and the views
 // visited in this session (Alt+Left and Alt+Right, the mouse's back and forward buttons, Home
 // for the start window). A view is shown as CREATE builds it; what cannot be read is refused
-// with a message that says why, and the view stays as it was. Each result is said aloud.
+// with a message that says why, and the view stays as it was. The commands (the keys are in
+// the command table) return what is said after them: empty where a dialog was cancelled or a
+// box told a refusal. A drop says its own result.
 class ViewExchange : public QObject {
     Q_OBJECT
 
 public:
-    // `beginUserAction` is run before each action, as before a click; `shownView` gives the
-    // view on screen, which is the one kept and visited.
+    // `beginUserAction` is run before a drop, as before a click; `shownView` gives the view on
+    // screen, which is the one kept and visited.
     ViewExchange(QWidget& window, CommandHost& host, GlSurface& surface, Announcer& announcer,
                  SurfaceErrors& errors, std::function<void()> beginUserAction,
                  std::function<View()> shownView);
 
-    void Open();
-    // Opens a file as Open() would with it chosen; false, after telling the user, when it holds
-    // no view.
+    QString Open();
+    // Opens a file as Open() would with it chosen, and says so; false, after telling the user,
+    // when it holds no view.
     bool OpenFile(const QString& path);
     // Opens a file once the first landscape has been drawn (a file named on the command line);
     // a problem is also written to the standard error.
     void OpenWhenReady(const QString& path);
-    void Save();
-    void Copy();
-    void Paste();
-    void ExportPicture();
-    void Back();
-    void Forward();
-    void Home();
+    QString Save();
+    QString Copy();
+    QString Paste();
+    QString ExportPicture();
+    QString Back();
+    QString Forward();
+    QString Home();
     // A press on the overview map may have zoomed to another window: a visit.
     void PressedMap();
-    // Runs the action of a single key (Home), which the window is given as a key event after
-    // the screen reader has had it; false if the event is no such key.
-    bool RunSingleKey(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddShortcuts();
-    bool Open(const QString& path, const Decoded& read);
-    // A view has come in and is shown: a visit, said.
-    void Visited(ViewAction action, const QString& name = {});
-    void Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd);
+    // Shows what was read and returns what is said, or refuses it and returns nothing.
+    QString Open(const QString& path, const Decoded& read);
+    // A view has come in and is shown: a visit, and what is said of it.
+    QString Visited(ViewAction action, const QString& name = {});
+    QString Step(const std::optional<View>& view, ViewAction action, const char* atTheEnd);
     void Refuse(const QString& sentence);
     void Say(const QString& text);
 
@@ -73,5 +71,4 @@ private:
     std::function<View()> m_shownView;
     ViewHistory m_history;
     QString m_folder; // where the last file was opened or saved
-    QList<std::pair<QKeySequence, std::function<void()>>> m_singleKeys;
 };

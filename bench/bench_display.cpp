@@ -34,6 +34,7 @@
 #include "displayoptions.h"
 #include "frame.h"
 #include "fveltrano.h"
+#include "overviewdisc.h"
 #include "glsurface.h"
 #include "overviewmap.h"
 #include "picture.h"

@@ -1,12 +1,13 @@
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
+#include "commandtable.h"
 #include "navigation.h"
-#include "panelcommands.h"
 #include "recordinghost.h"
 #include "viewgestures.h"
 #include "windowfixture.h"
@@ -194,6 +195,9 @@ void TestInput::singleKeysAreNoShortcuts()
     for (const QShortcut* shortcut : Window().findChildren<QShortcut*>()) {
         shortcuts << shortcut->key();
     }
+    for (const QAction* action : Window().actions()) {
+        shortcuts << action->shortcuts();
+    }
     QVERIFY(shortcuts.contains(QKeySequence(Qt::ControlModifier | Qt::Key_Return)));
     QVERIFY(shortcuts.contains(QKeySequence(Qt::AltModifier | Qt::Key_Left)));
     for (const Qt::Key key : {Qt::Key_L, Qt::Key_E, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Plus,
@@ -201,7 +205,7 @@ void TestInput::singleKeysAreNoShortcuts()
                               Qt::Key_Right, Qt::Key_F5, Qt::Key_Home}) {
         QVERIFY2(!shortcuts.contains(QKeySequence(key)), qPrintable(QKeySequence(key).toString()));
     }
-    for (const PanelCommand& command : PanelCommands()) {
+    for (const Command& command : Commands()) {
         for (const CommandKey& key : command.keys) {
             const bool withCtrlOrAlt =
                 key.key[0].keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier);

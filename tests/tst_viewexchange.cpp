@@ -19,6 +19,7 @@
 
 #include "announcer.h"
 #include "badviews.h"
+#include "commandrunner.h"
 #include "commands.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -59,6 +60,8 @@ private slots:
 
 private:
     GlSurface& Surface() const { return m_fixture.Surface(); }
+    // A command as a person runs it, with its words said.
+    void Run(const char* name) const { m_window->Runner().Trigger(CommandNamed(name)); }
     QString Said() const { return m_fixture.Said(); }
     QImage Screen() const { return m_fixture.Screen(); }
     // Waits until the window shows `expected` again, as after a box has closed over it.
@@ -264,7 +267,7 @@ void TestViewExchange::refusesWhatIsNoView()
     const QString said = Said();
     Answerer answerer;
     if (route == "clipboard") {
-        m_window->Exchange().Paste();
+        Run(command::kPaste);
     } else {
         const OrdinaryUser user;
         QVERIFY2(user.Ok(), "cannot act as an ordinary user, to whom permissions apply");
@@ -311,7 +314,7 @@ void TestViewExchange::savedViewOpensAsItWas()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("kept.veltrano"));
     QCOMPARE(WriteView(path, ViewOf(saved)), QString());
-    m_window->Exchange().Home();
+    Run(command::kHome);
     for (void (*command)(CommandHost&) :
          {lblQualityMinus_Click, lblCalcMode_Click, lblCodeAltitude_Click, lblRotateLeft_Click,
           lblRotateLeft_Click, lblDown_Click, lblZoomOut_Click, lblCreate_Click}) {
@@ -341,7 +344,7 @@ void TestViewExchange::keptViewIsTheViewShown_data()
 void TestViewExchange::keptViewIsTheViewShown()
 {
     QFETCH(QString, route);
-    m_window->Exchange().Home();
+    Run(command::kHome);
     lblCreate_Click(*m_window);
     QTest::qWait(100);
     const ViewState shown = m_window->State();
@@ -361,13 +364,13 @@ void TestViewExchange::keptViewIsTheViewShown()
     Answerer answerer;
     Decoded kept;
     if (route == "copy") {
-        m_window->Exchange().Copy();
+        Run(command::kCopy);
         kept = DecodeView(QGuiApplication::clipboard()->text().toUtf8());
     } else {
         const QString path = dir.filePath(route == "save" ? QStringLiteral("kept.veltrano")
                                                           : QStringLiteral("kept.png"));
         answerer.saveAs = path;
-        route == "save" ? m_window->Exchange().Save() : m_window->Exchange().ExportPicture();
+        route == "save" ? Run(command::kSave) : Run(command::kExport);
         kept = ReadView(path);
         if (route == "picture") {
             QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32),
@@ -404,7 +407,7 @@ void TestViewExchange::historyStepsRestoreWholeViews_data()
 void TestViewExchange::historyStepsRestoreWholeViews()
 {
     QFETCH(QString, route);
-    m_window->Exchange().Home();
+    Run(command::kHome);
     for (void (*command)(CommandHost&) : {lblRotateRight_Click, lblUp_Click, lblZoomIn_Click,
                                           lblQualityPlus_Click, lblCreate_Click}) {
         command(*m_window);
@@ -432,7 +435,7 @@ void TestViewExchange::historyStepsRestoreWholeViews()
         QVERIFY(m_window->Exchange().OpenFile(path));
     } else if (route == "paste") {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        m_window->Exchange().Paste();
+        Run(command::kPaste);
     } else {
         QMimeData data;
         if (route == "drop file") {
@@ -450,12 +453,12 @@ void TestViewExchange::historyStepsRestoreWholeViews()
     QVERIFY2(IdenticalViews(ViewOf(m_window->State()), other), qPrintable(Said()));
     const ViewState opened = m_window->State();
 
-    m_window->Exchange().Back();
+    Run(command::kBack);
     QStringList changed = DifferingFields(m_window->State(), before);
     QVERIFY2(changed.isEmpty(), qPrintable("not as before: " + changed.join(", ")));
     QVERIFY2(Said().startsWith(QStringLiteral("back, centre ")), qPrintable(Said()));
     QVERIFY2(ScreenReturnsTo(screen), "a step back does not show the screen it came from");
-    m_window->Exchange().Forward();
+    Run(command::kForward);
     changed = DifferingFields(m_window->State(), opened);
     QVERIFY2(changed.isEmpty(), qPrintable("not as opened: " + changed.join(", ")));
     ShowView(*m_window, ViewOf(ViewState{}));
@@ -571,7 +574,7 @@ void TestViewExchange::savedNamesGetTheChosenSuffix()
         Answerer answerer;
         answerer.saveAs = dir.filePath(typed);
         answerer.filter = filter;
-        command == "save" ? m_window->Exchange().Save() : m_window->Exchange().ExportPicture();
+        command == "save" ? Run(command::kSave) : Run(command::kExport);
         if (box.isEmpty()) {
             QVERIFY(answerer.boxes.isEmpty());
         } else {
@@ -611,7 +614,7 @@ void TestViewExchange::failingGlWritesNoPicture()
         answerer.saveAs = path;
         // Not earlier: a frame drawn while the dialogs close would meet the failure.
         answerer.chosen = [&] { Surface().InjectFailure(GL_OUT_OF_MEMORY); };
-        m_window->Exchange().ExportPicture();
+        Run(command::kExport);
         QCOMPARE(answerer.boxes.size(), 1);
         QCOMPARE(answerer.boxes[0].title, QString::fromLatin1(SurfaceErrors::kTitle));
         QCOMPARE(answerer.boxes[0].text,
@@ -626,7 +629,7 @@ void TestViewExchange::failingGlWritesNoPicture()
 
     Answerer answerer;
     answerer.saveAs = path;
-    m_window->Exchange().ExportPicture();
+    Run(command::kExport);
     QVERIFY(answerer.boxes.isEmpty());
     const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture, screen.copy(panel::kView.left, panel::kView.top, panel::kView.width,
