@@ -26,6 +26,7 @@
 #include "terrain.h"
 #include "viewexchange.h"
 #include "viewpane.h"
+#include "viewpointer.h"
 
 namespace {
 
@@ -99,7 +100,6 @@ void fVeltrano::CreateControls()
     view->setFocusPolicy(Qt::NoFocus);
     connect(m_surface, &GlSurface::SetupRC, this, &fVeltrano::GL_SetupRC);
     connect(m_surface, &GlSurface::Render, this, &fVeltrano::GL_Render);
-    FollowPointer(*m_surface);
 
     // Every command as an action of the window, and the hot areas that trigger theirs.
     m_announcer = new Announcer(this);
@@ -109,6 +109,7 @@ void fVeltrano::CreateControls()
     m_runner =
         new CommandRunner(*this, {*this, m_exchange}, *m_announcer, [this] { BeginUserAction(); });
     m_runner->Watch(*m_surface); // the mouse's back and forward buttons over the 3D view
+    FollowPointer(*m_surface, *m_pane, *m_runner);
     std::map<const panel::HotArea*, HotArea*> areas;
     for (const Command& command : Commands()) {
         if (command.area == nullptr) {
@@ -219,43 +220,6 @@ void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
 }
 
 // ---- the ways in beyond the mouse on the panel ----------------------------------------------
-
-// Direct manipulation of the 3D view: a drag with the left button turns the camera one step
-// for every 16 pixels across (the landscape follows the pointer) and raises or lowers the eye
-// one step for every 16 pixels down or up; the wheel moves the eye one step per notch, nearer
-// when turned away from the user. Each step is its command, with its frame.
-void fVeltrano::FollowPointer(GlSurface& surface)
-{
-    connect(&surface, &GlSurface::PointerPressed, this, [this](QPointF at, Qt::MouseButton button) {
-        m_pane->setFocus(Qt::MouseFocusReason); // a click on the view gives it the keys
-        if (button == Qt::LeftButton) {
-            m_gestures.Press(at);
-        }
-    });
-    connect(&surface, &GlSurface::PointerMoved, this, [this](QPointF at, Qt::MouseButtons buttons) {
-        if (!(buttons & Qt::LeftButton)) {
-            return;
-        }
-        const QPoint steps = m_gestures.Drag(at);
-        for (int i = 0; i < std::abs(steps.x()); ++i) {
-            m_runner->Trigger(steps.x() < 0 ? panel::kRotateRight : panel::kRotateLeft);
-        }
-        for (int i = 0; i < std::abs(steps.y()); ++i) {
-            m_runner->Trigger(steps.y() > 0 ? panel::kUp : panel::kDown);
-        }
-    });
-    connect(&surface, &GlSurface::PointerReleased, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton) {
-            m_gestures.Release();
-        }
-    });
-    connect(&surface, &GlSurface::WheelTurned, this, [this](QPoint angleDelta) {
-        const int notches = m_gestures.Wheel(angleDelta.y());
-        for (int i = 0; i < std::abs(notches); ++i) {
-            m_runner->Trigger(notches > 0 ? panel::kZoomOut : panel::kZoomIn);
-        }
-    });
-}
 
 // ---- the working procedures -------------------------------------------------------------
 

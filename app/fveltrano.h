@@ -12,7 +12,6 @@
 #include "shownview.h"
 #include "statusfeedback.h"
 #include "surfaceerrors.h"
-#include "viewgestures.h"
 #include "viewstate.h"
 
 class Announcer;
@@ -81,7 +80,6 @@ private:
     void CreateControls();
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
-    void FollowPointer(GlSurface& surface);
     void RepaintNow(const QRect& area);
     LampWidget* LampFor(Lamp lamp) const;
     BarLabel* LabelFor(Bar bar) const;
@@ -107,7 +105,6 @@ private:
     Announcer* m_announcer = nullptr;
     ViewExchange* m_exchange = nullptr;
     CommandRunner* m_runner = nullptr; // every command, however it is reached
-    ViewGestures m_gestures;
     QPixmap m_skin;
     bool m_busyCursor = false;
 };
