@@ -74,10 +74,7 @@ fVeltrano::fVeltrano(const ShowSplash& showSplash)
     Form_Load(showSplash);
 }
 
-fVeltrano::~fVeltrano()
-{
-    SetBusyCursor(false);
-}
+fVeltrano::~fVeltrano() = default;
 
 void fVeltrano::ShowActive()
 {
@@ -143,28 +140,13 @@ void fVeltrano::CreateControls()
     setTabOrder(previous, m_disc);
     m_pane->setFocus(); // where the keyboard starts: harmless, and the arrows work at once
 
-    m_lblQuality = BarLabel::Marker(
-        panel::kQualityBar, {kQualityMin, kQualityStep, QualityMarker(kQualityMax), "iterations"},
-        this);
-    m_lblZoom = BarLabel::Marker(panel::kZoomBar,
-                                 {static_cast<int>(kDistanceMin), static_cast<int>(kDistanceStep),
-                                  ZoomMarker(kDistanceMax), "distance"},
-                                 this);
+    m_feedback = std::make_unique<PanelFeedback>(*this, *m_disc);
     // A screen reader's increase and decrease on a marker run its setting's commands.
-    connect(m_lblQuality, &BarLabel::StepRequested, this, [this](int direction) {
-        m_runner->Trigger(direction > 0 ? panel::kQualityPlus : panel::kQualityMinus);
+    connect(&m_feedback->Label(Bar::Quality), &BarLabel::StepRequested, this, [this](int up) {
+        m_runner->Trigger(up > 0 ? panel::kQualityPlus : panel::kQualityMinus);
     });
-    connect(m_lblZoom, &BarLabel::StepRequested, this, [this](int direction) {
-        m_runner->Trigger(direction > 0 ? panel::kZoomIn : panel::kZoomOut);
-    });
-    m_lblCreateProgress = BarLabel::Progress(panel::kCreateProgressBar, kCreateProgressSteps, this);
-    m_lblRenderProgress =
-        BarLabel::Progress(panel::kRenderProgressBar, kCompileProgressSteps, this);
-
-    m_shpCalcMode = new LampWidget(panel::kCalcModeLamp, this);
-    m_shpCodeAltitude = new LampWidget(panel::kCodeAltitudeLamp, this);
-    m_shpCreate = new LampWidget(panel::kCreateLamp, this);
-    m_shpRender = new LampWidget(panel::kRenderLamp, this);
+    connect(&m_feedback->Label(Bar::Zoom), &BarLabel::StepRequested, this,
+            [this](int up) { m_runner->Trigger(up > 0 ? panel::kZoomIn : panel::kZoomOut); });
 }
 
 void fVeltrano::Form_Load(const ShowSplash& showSplash)
@@ -231,13 +213,13 @@ void fVeltrano::GL_SetupRC()
 
 void fVeltrano::CreateFractal()
 {
-    ::CreateFractal(m_state, *this);
+    ::CreateFractal(m_state, *m_feedback);
     m_shown.Created(m_state);
 }
 
 void fVeltrano::CompileSurface()
 {
-    ::CompileSurface(*m_surface, m_state, *this,
+    ::CompileSurface(*m_surface, m_state, *m_feedback,
                      [this](int16_t k, int16_t j) { PlotOverviewPoint(m_state, *m_disc, k, j); });
     m_shown.Compiled(m_state);
     m_disc->setAccessibleDescription(Text(WindowText(m_state)));
@@ -246,7 +228,7 @@ void fVeltrano::CompileSurface()
 void fVeltrano::GL_Render()
 {
     m_errors.DrawFrame([this] {
-        ::GL_Render(*m_surface, m_state, *this,
+        ::GL_Render(*m_surface, m_state, *m_feedback,
                     [this](const std::string& text) { m_errors.Tell(Text(text)); });
     });
     m_pane->DescribeCamera(Text("camera at " + CameraText(m_state)));
@@ -266,68 +248,6 @@ void fVeltrano::Unload()
 void fVeltrano::ShowModeLamp(ModeLamp lamp, bool visible)
 {
     const bool calcMode = lamp == ModeLamp::CalcMode;
-    (calcMode ? m_shpCalcMode : m_shpCodeAltitude)->setVisible(visible);
+    m_feedback->ModeLamp(lamp).setVisible(visible);
     (calcMode ? m_lblCalcMode : m_lblCodeAltitude)->setChecked(visible);
-}
-
-// ---- status feedback ----------------------------------------------------------------------
-
-void fVeltrano::SetBusyCursor(bool busy)
-{
-    if (busy == m_busyCursor) {
-        return; // one setting: Qt's override cursors would stack
-    }
-    m_busyCursor = busy;
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
-void fVeltrano::SetLampVisible(Lamp lamp, bool visible)
-{
-    LampFor(lamp)->setVisible(visible);
-}
-
-void fVeltrano::RepaintLamp(Lamp lamp)
-{
-    RepaintNow(LampFor(lamp)->geometry());
-}
-
-void fVeltrano::SetBarText(Bar bar, const std::string& text, int length)
-{
-    LabelFor(bar)->SetBarText(Text(text), length);
-}
-
-void fVeltrano::RepaintBar(Bar bar)
-{
-    RepaintNow(LabelFor(bar)->geometry());
-}
-
-// Draws an area anew at once, over the skin; map pixels plotted since the last immediate
-// repaint go out with it, so the map grows along with the progress bar.
-void fVeltrano::RepaintNow(const QRect& area)
-{
-    repaint(QRegion(area) + m_disc->TakePlotted());
-}
-
-LampWidget* fVeltrano::LampFor(Lamp lamp) const
-{
-    return lamp == Lamp::Create ? m_shpCreate : m_shpRender;
-}
-
-BarLabel* fVeltrano::LabelFor(Bar bar) const
-{
-    switch (bar) {
-    case Bar::CreateProgress:
-        return m_lblCreateProgress;
-    case Bar::RenderProgress:
-        return m_lblRenderProgress;
-    case Bar::Quality:
-        return m_lblQuality;
-    case Bar::Zoom:
-        return m_lblZoom;
-    }
-    return m_lblQuality;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "commandhost.h"
 #include "overviewmap.h"
+#include "panelfeedback.h"
 #include "panellayout.h"
 #include "shownview.h"
-#include "statusfeedback.h"
 #include "surfaceerrors.h"
 #include "viewstate.h"
 
@@ -27,7 +27,7 @@ class CommandRunner;
 // The main window: a borderless, skinned 600 x 440 panel. It owns the view state, carries the
 // hot areas, lamps and bars over the painted skin and the 3D view in its middle, and runs every
 // event of the program on the UI thread, each handler to completion.
-class fVeltrano : public QWidget, public StatusFeedback, public CommandHost {
+class fVeltrano : public QWidget, public CommandHost {
     Q_OBJECT
 
 public:
@@ -37,7 +37,7 @@ public:
     explicit fVeltrano(const ShowSplash& showSplash);
     ~fVeltrano() override;
 
-    bool BusyCursorSet() const { return m_busyCursor; }
+    bool BusyCursorSet() const { return m_feedback->BusyCursorSet(); }
     // Shows the window and makes it the active one, with the keyboard focus on the 3D view.
     void ShowActive();
     // Views in files, on the clipboard and dropped, pictures, and the views visited.
@@ -48,16 +48,9 @@ public:
     // not alter.
     View ShownView() const { return m_shown.Of(m_state); }
 
-    // StatusFeedback
-    void SetBusyCursor(bool busy) override;
-    void SetLampVisible(Lamp lamp, bool visible) override;
-    void RepaintLamp(Lamp lamp) override;
-    void SetBarText(Bar bar, const std::string& text, int length) override;
-    void RepaintBar(Bar bar) override;
-
     // CommandHost
     ViewState& State() override { return m_state; }
-    StatusFeedback& Feedback() override { return *this; }
+    StatusFeedback& Feedback() override { return *m_feedback; }
     void ShowModeLamp(ModeLamp lamp, bool visible) override;
     void CreateFractal() override;
     void CompileSurface() override;
@@ -80,24 +73,13 @@ private:
     void CreateControls();
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
-    void RepaintNow(const QRect& area);
-    LampWidget* LampFor(Lamp lamp) const;
-    BarLabel* LabelFor(Bar bar) const;
 
     ViewState m_state;
-    SurfaceErrors m_errors{*this};  // how a failing surface is told
+    std::unique_ptr<PanelFeedback> m_feedback; // the cursor, the lamps and the bars
+    SurfaceErrors m_errors{*this};             // how a failing surface is told
     ShownSettings m_shown;          // what the field and the surface on show were made with
     GlSurface* m_surface = nullptr; // owned by the GL container
-    // The lamps, bars and toggles the feedback and the commands drive, by their names in the
-    // panel layout.
-    LampWidget* m_shpCalcMode = nullptr;
-    LampWidget* m_shpCodeAltitude = nullptr;
-    LampWidget* m_shpCreate = nullptr;
-    LampWidget* m_shpRender = nullptr;
-    BarLabel* m_lblQuality = nullptr;
-    BarLabel* m_lblZoom = nullptr;
-    BarLabel* m_lblCreateProgress = nullptr;
-    BarLabel* m_lblRenderProgress = nullptr;
+    // The toggles the commands drive, by their names in the panel layout.
     HotArea* m_lblCalcMode = nullptr;
     HotArea* m_lblCodeAltitude = nullptr;
     ViewPane* m_pane = nullptr; // the 3D view as focus and assistive technology meet it
@@ -106,5 +88,4 @@ private:
     ViewExchange* m_exchange = nullptr;
     CommandRunner* m_runner = nullptr; // every command, however it is reached
     QPixmap m_skin;
-    bool m_busyCursor = false;
 };

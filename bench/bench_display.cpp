@@ -34,8 +34,8 @@
 #include "displayoptions.h"
 #include "frame.h"
 #include "fveltrano.h"
-#include "overviewdisc.h"
 #include "glsurface.h"
+#include "overviewdisc.h"
 #include "overviewmap.h"
 #include "picture.h"
 #include "terrain.h"
@@ -120,23 +120,23 @@ public:
 
     void SetBusyCursor(bool busy) override
     {
-        Time(feedback, [&] { window->SetBusyCursor(busy); });
+        Time(feedback, [&] { window->Feedback().SetBusyCursor(busy); });
     }
     void SetLampVisible(Lamp lamp, bool visible) override
     {
-        Time(feedback, [&] { window->SetLampVisible(lamp, visible); });
+        Time(feedback, [&] { window->Feedback().SetLampVisible(lamp, visible); });
     }
     void RepaintLamp(Lamp lamp) override
     {
-        Time(lamps, [&] { Time(feedback, [&] { window->RepaintLamp(lamp); }); });
+        Time(lamps, [&] { Time(feedback, [&] { window->Feedback().RepaintLamp(lamp); }); });
     }
     void SetBarText(Bar bar, const std::string& text, int length) override
     {
-        Time(feedback, [&] { window->SetBarText(bar, text, length); });
+        Time(feedback, [&] { window->Feedback().SetBarText(bar, text, length); });
     }
     void RepaintBar(Bar bar) override
     {
-        Time(bars, [&] { Time(feedback, [&] { window->RepaintBar(bar); }); });
+        Time(bars, [&] { Time(feedback, [&] { window->Feedback().RepaintBar(bar); }); });
     }
     void PlotPixel(int x, int y, uint32_t colour) override
     {
@@ -205,18 +205,18 @@ void ProgressUpdate(benchmark::State& run)
 {
     int n = 0;
     for (auto _ : run) {
-        window->ShowProgress(Bar::CreateProgress, n);
+        window->Feedback().ShowProgress(Bar::CreateProgress, n);
         n = (n + 1) % 26;
     }
-    window->ClearProgress(Bar::CreateProgress);
+    window->Feedback().ClearProgress(Bar::CreateProgress);
 }
 
 // A lamp switched on and off, each with its immediate repaint.
 void LampPair(benchmark::State& run)
 {
     for (auto _ : run) {
-        window->BeginBusy(Lamp::Render);
-        window->EndBusy(Lamp::Render);
+        window->Feedback().BeginBusy(Lamp::Render);
+        window->Feedback().EndBusy(Lamp::Render);
     }
 }
 

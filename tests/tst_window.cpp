@@ -148,15 +148,15 @@ void TestWindow::startState()
 
 void TestWindow::busyCursorDoesNotStack()
 {
-    Window().BeginBusy(Lamp::Create);
-    Window().BeginBusy(Lamp::Create);
+    Window().Feedback().BeginBusy(Lamp::Create);
+    Window().Feedback().BeginBusy(Lamp::Create);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(LampNamed("shpCreate")->isVisible());
-    Window().EndBusy(Lamp::Create);
+    Window().Feedback().EndBusy(Lamp::Create);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(LampNamed("shpCreate")->isHidden());
-    Window().EndBusy(Lamp::Create); // already out: nothing else happens
+    Window().Feedback().EndBusy(Lamp::Create); // already out: nothing else happens
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -404,11 +404,11 @@ void TestWindow::allProgressBarsShowInTheirSlot()
     QFETCH(QRect, slot);
     QFETCH(int, bars);
     const QRect area = slot.adjusted(-10, 0, 10, 0);
-    Window().ClearProgress(static_cast<Bar>(bar));
+    Window().Feedback().ClearProgress(static_cast<Bar>(bar));
     const QImage empty = Screen().copy(area);
-    Window().ShowProgress(static_cast<Bar>(bar), bars);
+    Window().Feedback().ShowProgress(static_cast<Bar>(bar), bars);
     const QImage shown = Screen().copy(area);
-    Window().ClearProgress(static_cast<Bar>(bar));
+    Window().Feedback().ClearProgress(static_cast<Bar>(bar));
     int strokes = 0, first = -1, last = -1;
     bool inStroke = false;
     for (int x = 0; x < area.width(); ++x) {
@@ -596,7 +596,7 @@ void TestWindow::accessibleLampsAndBars()
     QCOMPARE(w.State().Quality, int16_t(30));
     QCOMPARE(quality->valueInterface()->currentValue().toInt(), 30);
     w.State().Quality = before;
-    w.MarkerText(Bar::Quality, QualityMarker(before));
+    w.Feedback().MarkerText(Bar::Quality, QualityMarker(before));
 
     QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(Label("lblZoom"));
     QCOMPARE(zoom->text(QAccessible::Name), QStringLiteral("Display zoom factor"));
@@ -609,7 +609,7 @@ void TestWindow::accessibleLampsAndBars()
     QCOMPARE(zoom->valueInterface()->currentValue().toInt(), 240);
     QCOMPARE(zoom->text(QAccessible::Value), QStringLiteral("distance 240"));
     w.State().ViewDistance = distance;
-    w.MarkerText(Bar::Zoom, ZoomMarker(distance));
+    w.Feedback().MarkerText(Bar::Zoom, ZoomMarker(distance));
 
     // The progress bars: a value from 0 that grows with the bar on screen and returns to 0.
     QAccessibleInterface* progress =
@@ -625,7 +625,7 @@ void TestWindow::accessibleLampsAndBars()
     }
     QCOMPARE(progress->valueInterface()->maximumValue().toInt(), 25);
     QCOMPARE(render->valueInterface()->maximumValue().toInt(), 24);
-    w.ShowProgress(Bar::CreateProgress, 7);
+    w.Feedback().ShowProgress(Bar::CreateProgress, 7);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
     QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("7 of 25"));
     // Only the program sets a progress bar: a screen reader's wish changes nothing.
@@ -633,7 +633,7 @@ void TestWindow::accessibleLampsAndBars()
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 7);
     QVERIFY(progress->actionInterface() == nullptr ||
             progress->actionInterface()->actionNames().isEmpty());
-    w.ClearProgress(Bar::CreateProgress);
+    w.Feedback().ClearProgress(Bar::CreateProgress);
     QCOMPARE(progress->valueInterface()->currentValue().toInt(), 0);
 }
 
