@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Words(const std::string& text)
+QString Spoken(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -20,7 +20,7 @@ template <void (*Handler)(CommandHost&), std::string (*Said)(const ViewState&)>
 QString Panel(CommandContext& context)
 {
     Handler(context.host);
-    return Words(Said(context.host.State()));
+    return Spoken(Said(context.host.State()));
 }
 
 QString Exit(CommandContext& context)

@@ -2,13 +2,6 @@
 
 #include <cmath>
 
-bool OnOverviewDisc(double x, double y)
-{
-    const double dx = kDiscCentreX - x;
-    const double dy = kDiscCentreY - y;
-    return std::sqrt(dx * dx + dy * dy) < kDiscRadius;
-}
-
 std::optional<OverviewPixel> OverviewPixelFor(const HeightGrid& heights, int16_t k, int16_t j)
 {
     const int u = k / 2; // one pixel for every second grid point

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "panellayout.h"
+#include "pixelsink.h"
 #include "viewstate.h"
 
 // The round overview map on the main window, in window pixels (origin top left, y down): the
@@ -16,22 +17,12 @@ using panel::kPlotOriginY;
 constexpr int kDiscCentreGrid = kDiscCentreX - kPlotOriginX; // 38, in grid halves
 static_assert(kDiscCentreY - kPlotOriginY == kDiscCentreGrid);
 
-// Sets one pixel of the main window; the colour is in the 0x00BBGGRR layout.
-class PixelSink {
-public:
-    virtual ~PixelSink() = default;
-    virtual void PlotPixel(int x, int y, uint32_t colour) = 0;
-};
-
 struct OverviewPixel {
     int x = 0;
     int y = 0;
     uint32_t colour = 0; // 0x00BBGGRR: blue of intensity H
     bool operator==(const OverviewPixel&) const = default;
 };
-
-// Whether the window point (x, y) lies on the disc: less than 32 from its centre.
-bool OnOverviewDisc(double x, double y);
 
 // The pixel that shows grid point (k, j), if it falls on the disc.
 std::optional<OverviewPixel> OverviewPixelFor(const HeightGrid& heights, int16_t k, int16_t j);

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "overviewmap.h"
+#include "pixelsink.h"
 
 // The overview disc as the keyboard and assistive technology reach it: a focusable square over
 // the map that lets the mouse through to the window. While it has focus, a small crosshair

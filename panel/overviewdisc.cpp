@@ -7,8 +7,8 @@
 
 #include "accessiblefactory.h"
 #include "focusring.h"
-#include "overviewmap.h"
 #include "panellayout.h"
+#include "pixelsink.h"
 
 namespace {
 
