@@ -29,16 +29,6 @@ QString Exit(CommandContext& context)
     return {};
 }
 
-std::string Created(const ViewState& state)
-{
-    return "created, " + WindowText(state);
-}
-
-std::string Rendered(const ViewState& state)
-{
-    return "rendered, " + MappingText(state);
-}
-
 // A command of the views: a method of ViewExchange that returns its words.
 template <QString (ViewExchange::*Method)()> QString Views(CommandContext& context)
 {
@@ -115,8 +105,8 @@ const QList<Command>& Commands()
          &panel::kCreate,
          {Shortcut(Qt::ControlModifier | Qt::Key_Return),
           Shortcut(Qt::ControlModifier | Qt::Key_Enter)},
-         Panel<lblCreate_Click, Created>},
-        {"Render", &panel::kRender, {Single(Qt::Key_F5)}, Panel<lblRender_Click, Rendered>},
+         Panel<lblCreate_Click, CreatedText>},
+        {"Render", &panel::kRender, {Single(Qt::Key_F5)}, Panel<lblRender_Click, RenderedText>},
         {command::kOpen, nullptr, Shortcuts(QKeySequence::Open), Views<&ViewExchange::Open>},
         {command::kSave, nullptr, Shortcuts(QKeySequence::Save), Views<&ViewExchange::Save>},
         {command::kCopy, nullptr, Shortcuts(QKeySequence::Copy), Views<&ViewExchange::Copy>},

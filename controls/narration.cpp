@@ -100,6 +100,16 @@ std::string WindowText(const ViewState& state)
     return "centre " + Complex(re, im, DecimalsFor(SampleStep(0, width))) + ", width " + widthText;
 }
 
+std::string CreatedText(const ViewState& state)
+{
+    return "created, " + WindowText(state);
+}
+
+std::string RenderedText(const ViewState& state)
+{
+    return "rendered, " + MappingText(state);
+}
+
 std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y)
 {
     if (!OnOverviewDisc(x, y)) {

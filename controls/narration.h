@@ -22,6 +22,9 @@ std::string CameraText(const ViewState& state);      // angle, height and distan
 // The view window: "centre −0.7453 + 0.1127 i, width 0.0625".
 std::string WindowText(const ViewState& state);
 
+std::string CreatedText(const ViewState& state);  // "created, centre 0 + 0 i, width 4"
+std::string RenderedText(const ViewState& state); // "rendered, elevated"
+
 // A complex number rounded for a window of the given width: "−0.745 + 0.113 i".
 std::string ComplexText(double re, double im, double width);
 

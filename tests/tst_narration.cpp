@@ -167,6 +167,10 @@ void TestNarration::results_data()
     QTest::newRow("picture saved") << Q(PictureSavedText("landscape.png", 400))
                                    << "picture saved as landscape.png, 400 by 400 pixels";
     QTest::newRow("edge") << Q(kEdgeOfMapText) << "edge of the map";
+    QTest::newRow("created") << Q(CreatedText(start)) << "created, " + centre;
+    ViewState elevated;
+    elevated.Elevated = kTrue16;
+    QTest::newRow("rendered") << Q(RenderedText(elevated)) << "rendered, elevated";
 }
 
 void TestNarration::results()
