@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-Escape Iterate(double re, double im, int16_t quality)
+Escape Iterate(double re, double im, int32_t quality)
 {
     double n = 0.0;
     double x = 0.0;

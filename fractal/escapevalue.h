@@ -16,8 +16,9 @@ constexpr double kHeightOffset = 30.0; // added in both rules
 constexpr double kHeightCeiling = 255.0;
 
 // The reference iteration: at most `quality` passes, the bailout tested at the head of each
-// pass but not after the last one. `quality` <= 0 makes no pass.
-Escape Iterate(double re, double im, int16_t quality);
+// pass but not after the last one. `quality` <= 0 makes no pass. `quality` is the panel's
+// Quality (20..120) or a deeper limit (fractal/depth.h), up to 2^31 - 1 passes.
+Escape Iterate(double re, double im, int32_t quality);
 
 // Height 0..255 (not rounded) of an escape outcome: linear in the passes, or logarithmic in the
 // final |z|^2. NaN becomes 0, +inf 255, -inf 0.

@@ -4,7 +4,7 @@
 
 namespace {
 
-void IterateScalar(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateScalar(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     const std::size_t blockCount = blocks.BlockCount(count);

@@ -41,10 +41,11 @@ public:
     void Finished(std::size_t) override {}
 };
 
-// Iterates `count` points c = re[i] + im[i]*i and writes each outcome to passes[i] and
-// magnitude[i]: for every point, the very bits that Iterate() gives.
+// Iterates `count` points c = re[i] + im[i]*i, at most `quality` passes each (any limit up to
+// 2^31 - 1), and writes each outcome to passes[i] and magnitude[i]: for every point, the very
+// bits that Iterate() gives.
 using IterateFunction = void (*)(const double* re, const double* im, std::size_t count,
-                                 int16_t quality, double* passes, double* magnitude,
+                                 int32_t quality, double* passes, double* magnitude,
                                  FinishedBlocks& blocks);
 
 // Writes the rounded height of `count` outcomes to heights[i]:
@@ -70,11 +71,11 @@ const FieldKernel& BestKernel();
 
 // The building blocks of the kernels, one per instruction set. Call only those the processor
 // supports.
-void IterateSse2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateSse2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks);
-void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks);
-void IterateAvx512(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks);
 void HeightsAvx512(const double* passes, const double* magnitude, std::size_t count,
                    int16_t quality, int16_t linearMode, int32_t* heights);

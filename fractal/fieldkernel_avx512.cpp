@@ -45,7 +45,7 @@ unsigned Count(__mmask8 mask)
 
 } // namespace
 
-void IterateAvx512(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     if (quality <= 0 || count == 0) {

@@ -39,7 +39,7 @@ private:
 };
 
 template <class S, int kVectors>
-void IterateLanes(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateLanes(const double* re, const double* im, std::size_t count, int32_t quality,
                   double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     if (quality <= 0) {
