@@ -53,11 +53,20 @@ using IterateFunction = void (*)(const double* re, const double* im, std::size_t
 using HeightsFunction = void (*)(const double* passes, const double* magnitude, std::size_t count,
                                  int16_t quality, int16_t linearMode, int32_t* heights);
 
+// Continues `count` points as Resume() does: passes[i], orbitX[i] and orbitY[i] say where point
+// i stands (all 0 for a point not yet iterated) and receive where it ends; magnitude[i]
+// receives |z|^2. Every point must have made fewer than `quality` passes and not escaped
+// (|z|^2 below kBailout, or NaN). For every point, the very bits that Iterate() gives.
+using ResumeFunction = void (*)(const double* re, const double* im, std::size_t count,
+                                int32_t quality, double* passes, double* orbitX, double* orbitY,
+                                double* magnitude, FinishedBlocks& blocks);
+
 // One way of computing a field: the iteration and the height mapping for one instruction set.
 struct FieldKernel {
     const char* name;
     IterateFunction iterate;
     HeightsFunction heights;
+    ResumeFunction resume;
 };
 
 // The kernels this processor can run, the scalar reference first and the fastest last.
@@ -77,6 +86,15 @@ void IterateAvx2(const double* re, const double* im, std::size_t count, int32_t 
                  double* passes, double* magnitude, FinishedBlocks& blocks);
 void IterateAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks);
+void ResumeSse2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks);
+void ResumeAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks);
+void ResumeAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
+                  double* passes, double* orbitX, double* orbitY, double* magnitude,
+                  FinishedBlocks& blocks);
 void HeightsAvx512(const double* passes, const double* magnitude, std::size_t count,
                    int16_t quality, int16_t linearMode, int32_t* heights);
 

@@ -29,3 +29,10 @@ void IterateSse2(const double* re, const double* im, std::size_t count, int32_t 
 {
     IterateLanes<Sse2, 6>(re, im, count, quality, passes, magnitude, blocks);
 }
+
+void ResumeSse2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks)
+{
+    IterateLanes<Sse2, 6, true>(re, im, count, quality, passes, magnitude, blocks, orbitX, orbitY);
+}
