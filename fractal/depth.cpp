@@ -1,0 +1,346 @@
+#include "depth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "field.h"
+
+namespace {
+
+constexpr std::size_t kFieldPoints = std::size_t{kSamples} * kSamples;
+
+// Points a kernel reports finished at a time: about a row's worth, so that reporting costs
+// nothing beside the passes, and a cancel is seen within a row's passes.
+constexpr std::size_t kPointsPerReport = kSamples;
+// The least time between two reports of progress: the waiting thread wakes no more often, and
+// leaves the cores to the work.
+constexpr auto kProgressInterval = std::chrono::milliseconds(20);
+
+// Thrown from a kernel's report of finished points, to leave it when the work is cancelled.
+struct Cancelled {};
+
+// What the threads of one iteration share with the thread that waits for them.
+struct Coordination {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::atomic<int> rows{0}; // rows finished
+    int running = 0;          // threads still iterating, under the mutex
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure; // under the mutex
+};
+
+// The samples one thread iterates, whole rows, and where each stands. Only the samples that
+// have not escaped are kept.
+class Share final : public FinishedBlocks {
+public:
+    explicit Share(Coordination& coordination)
+        : FinishedBlocks(kPointsPerReport), m_coordination(coordination)
+    {
+    }
+
+    std::vector<std::size_t> index; // of the sample, x + 151 * y, ascending
+    std::vector<double> re, im, passes, orbitX, orbitY, magnitude;
+    std::vector<std::size_t> rowEnd; // one past the last point of each of its rows
+
+    std::size_t Count() const { return index.size(); }
+
+    void Reserve(std::size_t count)
+    {
+        index.reserve(count);
+        re.reserve(count);
+        im.reserve(count);
+    }
+
+    void Add(std::size_t at, double cr, double ci)
+    {
+        index.push_back(at);
+        re.push_back(cr);
+        im.push_back(ci);
+    }
+
+    // Sets the rows' ends and where each sample stands: before the first pass.
+    void Begin()
+    {
+        const std::size_t count = Count();
+        passes.assign(count, 0.0);
+        orbitX.assign(count, 0.0);
+        orbitY.assign(count, 0.0);
+        magnitude.assign(count, 0.0);
+        FindRows();
+    }
+
+    // Iterates every sample kept on to `limit` passes, with `kernel`.
+    void Iterate(int32_t limit, const FieldKernel& kernel)
+    {
+        m_rowsFinished = 0;
+        kernel.resume(re.data(), im.data(), Count(), limit, passes.data(), orbitX.data(),
+                      orbitY.data(), magnitude.data(), *this);
+    }
+
+    void Finished(std::size_t block) override
+    {
+        const std::size_t end = BlockEnd(block, Count());
+        int rows = 0;
+        while (m_rowsFinished < rowEnd.size() && rowEnd[m_rowsFinished] <= end) {
+            ++m_rowsFinished;
+            ++rows;
+        }
+        m_coordination.rows += rows;
+        if (m_coordination.stop.load(std::memory_order_relaxed)) {
+            throw Cancelled{};
+        }
+    }
+
+    // Writes the records of the samples that escaped and keeps only the others. Returns how
+    // many escaped.
+    std::size_t Harvest(std::vector<EscapeRecord>& records)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < Count(); ++i) {
+            if (magnitude[i] >= kBailout) {
+                records[index[i]] = RecordOf({passes[i], magnitude[i]});
+                continue;
+            }
+            index[kept] = index[i];
+            re[kept] = re[i];
+            im[kept] = im[i];
+            passes[kept] = passes[i];
+            orbitX[kept] = orbitX[i];
+            orbitY[kept] = orbitY[i];
+            magnitude[kept] = magnitude[i];
+            ++kept;
+        }
+        const std::size_t escaped = Count() - kept;
+        for (auto* array : {&re, &im, &passes, &orbitX, &orbitY, &magnitude}) {
+            array->resize(kept);
+        }
+        index.resize(kept);
+        FindRows();
+        return escaped;
+    }
+
+    // Writes the records of the samples kept.
+    void Record(std::vector<EscapeRecord>& records) const
+    {
+        for (std::size_t i = 0; i < Count(); ++i) {
+            records[index[i]] = RecordOf({passes[i], magnitude[i]});
+        }
+    }
+
+private:
+    void FindRows()
+    {
+        rowEnd.clear();
+        for (std::size_t i = 0; i < Count(); ++i) {
+            if (i + 1 == Count() || index[i + 1] / kSamples != index[i] / kSamples) {
+                rowEnd.push_back(i + 1);
+            }
+        }
+    }
+
+    Coordination& m_coordination;
+    std::size_t m_rowsFinished = 0;
+};
+
+// The samples of a window, their rows dealt out in turn to the threads (neighbouring rows,
+// which cost about the same, go to different threads), iterated try after try: each try takes
+// the samples that have not escaped on from where they stand.
+class DepthRun {
+public:
+    DepthRun(const DepthWindow& window, int threads)
+    {
+        const auto count = static_cast<std::size_t>(std::clamp(threads, 1, kSamples));
+        m_shares.reserve(count);
+        for (std::size_t t = 0; t < count; ++t) {
+            m_shares.emplace_back(m_coordination);
+            m_shares.back().Reserve((kFieldPoints / count + kSamples));
+        }
+        const double step = SampleStep(window.reMin, window.reMax); // both axes
+        for (int y = 0; y < kSamples; ++y) {
+            Share& share = m_shares[static_cast<std::size_t>(y) % count];
+            const double im = SampleAt(window.imMin, step, y);
+            for (int x = 0; x < kSamples; ++x) {
+                share.Add(static_cast<std::size_t>(x + kSamples * y),
+                          SampleAt(window.reMin, step, x), im);
+            }
+        }
+        for (Share& share : m_shares) {
+            share.Begin();
+        }
+    }
+
+    // Iterates every sample kept on to `limit` passes. Returns false when cancelled.
+    bool Iterate(int32_t limit, const DepthProgress& progress, const FieldKernel& kernel)
+    {
+        Coordination& coordination = m_coordination;
+        int rowsWithWork = 0;
+        for (const Share& share : m_shares) {
+            rowsWithWork += static_cast<int>(share.rowEnd.size());
+        }
+        coordination.rows = kSamples - rowsWithWork; // rows without work are finished
+        coordination.stop = false;
+        coordination.failure = nullptr;
+        coordination.running = 0;
+        // The rows finished before any work, told before it starts.
+        int told = coordination.rows;
+        if (progress && !progress(limit, told)) {
+            return false;
+        }
+        std::vector<std::thread> workers;
+        workers.reserve(m_shares.size());
+        for (Share& share : m_shares) {
+            if (share.Count() == 0) {
+                continue;
+            }
+            {
+                const std::lock_guard lock(coordination.mutex);
+                ++coordination.running;
+            }
+            try {
+                StartWorker(workers, share, limit, kernel);
+            } catch (...) { // no thread to be had: stop those started, and pass the fault on
+                coordination.stop = true;
+                for (std::thread& worker : workers) {
+                    worker.join();
+                }
+                throw;
+            }
+        }
+        // This thread tells the progress now and then, and stops the others when told to.
+        {
+            std::unique_lock lock(coordination.mutex);
+            for (;;) {
+                const int rows = coordination.rows;
+                if (progress && rows != told && !coordination.stop) {
+                    told = rows;
+                    lock.unlock();
+                    const bool goOn = progress(limit, told);
+                    lock.lock();
+                    if (!goOn) {
+                        coordination.stop = true;
+                    }
+                    continue;
+                }
+                if (coordination.running == 0) {
+                    break; // every thread has ended, and its last rows were told
+                }
+                coordination.ended.wait_for(lock, kProgressInterval,
+                                            [&] { return coordination.running == 0; });
+            }
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (coordination.failure) {
+            std::rethrow_exception(coordination.failure);
+        }
+        return !coordination.stop;
+    }
+
+    // Writes the records of the samples that escaped in the last try and keeps the others;
+    // returns how many escaped.
+    std::size_t Harvest(std::vector<EscapeRecord>& records)
+    {
+        std::size_t escaped = 0;
+        for (Share& share : m_shares) {
+            escaped += share.Harvest(records);
+        }
+        return escaped;
+    }
+
+    // Writes the records of the samples that have not escaped.
+    void Record(std::vector<EscapeRecord>& records) const
+    {
+        for (const Share& share : m_shares) {
+            share.Record(records);
+        }
+    }
+
+private:
+    // Starts a thread that iterates `share` on to `limit`.
+    void StartWorker(std::vector<std::thread>& workers, Share& share, int32_t limit,
+                     const FieldKernel& kernel)
+    {
+        Coordination& coordination = m_coordination;
+        workers.emplace_back([&share, &coordination, &kernel, limit] {
+            try {
+                share.Iterate(limit, kernel);
+            } catch (const Cancelled&) {
+            } catch (...) {
+                const std::lock_guard lock(coordination.mutex);
+                coordination.failure = std::current_exception();
+                coordination.stop = true;
+            }
+            {
+                const std::lock_guard lock(coordination.mutex);
+                --coordination.running;
+            }
+            coordination.ended.notify_one();
+        });
+    }
+
+    Coordination m_coordination;
+    std::vector<Share> m_shares;
+};
+
+} // namespace
+
+DepthWindow WindowOf(const ViewState& state)
+{
+    return {state.ReMin, state.ImMin, state.ReMax};
+}
+
+DepthWindow CentredWindow(double re, double im, double width)
+{
+    return {re - width / 2.0, im - width / 2.0, re + width / 2.0};
+}
+
+double SmoothEscape(Escape escape)
+{
+    static const double logBailout = std::log(kBailout);
+    const double magnitude = std::isinf(escape.magnitude) ? DBL_MAX : escape.magnitude;
+    // ln|z| / ln sqrt(kBailout) = ln |z|^2 / ln kBailout
+    return escape.passes + 1.0 - std::log2(std::log(magnitude) / logBailout);
+}
+
+EscapeRecord RecordOf(Escape escape)
+{
+    EscapeRecord record;
+    record.passes = escape.passes;
+    record.magnitude = escape.magnitude;
+    record.escaped = escape.magnitude >= kBailout;
+    if (record.escaped) {
+        record.smooth = SmoothEscape(escape);
+    }
+    return record;
+}
+
+int DepthField::Escaping() const
+{
+    return static_cast<int>(std::count_if(records.begin(), records.end(),
+                                          [](const EscapeRecord& r) { return r.escaped; }));
+}
+
+std::optional<DepthField> SampleDepthField(const DepthWindow& window, int32_t limit,
+                                           const DepthProgress& progress, int threads,
+                                           const FieldKernel& kernel)
+{
+    DepthRun run(window, threads);
+    if (!run.Iterate(limit, progress, kernel)) {
+        return std::nullopt;
+    }
+    DepthField field;
+    field.window = window;
+    field.limit = limit;
+    field.records.resize(kFieldPoints);
+    run.Harvest(field.records);
+    run.Record(field.records);
+    return field;
+}

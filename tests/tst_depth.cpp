@@ -1,0 +1,401 @@
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "depth.h"
+
+// Deep fields: escape records against the escape rule written out here, every kernel resuming,
+// threads, progress and cancel.
+namespace {
+
+constexpr int kSide = 151;
+constexpr std::size_t kCount = std::size_t{kSide} * kSide;
+constexpr double kSeahorseRe = -0.743643887037151;
+constexpr double kSeahorseIm = 0.131825904205330;
+
+// The escape rule written out plainly: z <- z^2 + c from z = 0, at most `limit` passes, and
+// before each pass the test |z|^2 >= 10000 (none after the last). The same double operations
+// in the same order as the rule states them, nothing of the code under test.
+struct Plain {
+    double passes;
+    double magnitude;
+};
+
+Plain PlainEscape(double re, double im, long limit)
+{
+    double x = 0.0;
+    double y = 0.0;
+    long n = 0;
+    while (n < limit) {
+        if (x * x + y * y >= 10000.0) {
+            break;
+        }
+        const double nextX = x * x - y * y + re;
+        const double nextY = 2.0 * x * y + im;
+        x = nextX;
+        y = nextY;
+        ++n;
+    }
+    return {static_cast<double>(n), x * x + y * y};
+}
+
+// The same in long double: passes only, to see that the doubles do not drift.
+long LongDoubleEscape(long double re, long double im, long limit)
+{
+    long double x = 0.0L;
+    long double y = 0.0L;
+    long n = 0;
+    while (n < limit && x * x + y * y < 10000.0L) {
+        const long double nextX = x * x - y * y + re;
+        y = 2.0L * x * y + im;
+        x = nextX;
+        ++n;
+    }
+    return n;
+}
+
+// mu = n + 1 - log2(ln|z| / ln 100), in long double.
+long double LongDoubleSmooth(double passes, double magnitude)
+{
+    const long double modulus = std::sqrt(static_cast<long double>(magnitude));
+    return passes + 1.0L - std::log2(std::log(modulus) / std::log(100.0L));
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Sample i of an axis as the program places it: step = real extent / 151 for both axes.
+double Position(double first, double reMin, double reMax, int i)
+{
+    return first + i * ((reMax - reMin) / 151);
+}
+
+} // namespace
+
+class TestDepth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escapeCounts_data();
+    void escapeCounts();
+    void recordsMatchIterate_data();
+    void recordsMatchIterate();
+    void kernelsResume_data();
+    void kernelsResume();
+    void threadsAndKernelsAgree();
+    void progressAndCancel();
+};
+
+// Single points at deep limits: the record of each kernel, from z = 0 and resumed halfway, and
+// of a field that holds the point as sample (0, 0), against the rule written out here.
+void TestDepth::escapeCounts_data()
+{
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("im");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<double>("width"); // of a window whose sample (0, 0) is the point; 0: none
+    QTest::addColumn<int>("drift");    // how far the long double count may lie
+    QTest::addColumn<bool>("escapes");
+
+    const double cusp6 = 0.25 + 1e-6;   // escapes after 3142 passes, slowly past z = 1/2
+    const double cusp8 = 0.25 + 1e-8;   // after 31417
+    const double cusp10 = 0.25 + 1e-10; // after 314160
+    QTest::newRow("0.25 + 1e-6 at 1,000: not yet") << cusp6 << 0.0 << 1000 << 1.0 << 0 << false;
+    QTest::newRow("0.25 + 1e-6 at 10,000: 3142") << cusp6 << 0.0 << 10000 << 1.0 << 0 << true;
+    QTest::newRow("0.25 + 1e-6 at 3141: not yet") << cusp6 << 0.0 << 3141 << 1.0 << 0 << false;
+    QTest::newRow("0.25 + 1e-6 at 3142: escapes in the last pass")
+        << cusp6 << 0.0 << 3142 << 1.0 << 0 << true;
+    QTest::newRow("0.25 + 1e-8 at 10,000: not yet") << cusp8 << 0.0 << 10000 << 1.0 << 0 << false;
+    QTest::newRow("0.25 + 1e-8 at 100,000: 31417") << cusp8 << 0.0 << 100000 << 1.0 << 0 << true;
+    QTest::newRow("0.25 + 1e-10 at 100,000: not yet")
+        << cusp10 << 0.0 << 100000 << 1.0 << 0 << false;
+    QTest::newRow("0.25 + 1e-10 at 1,000,000: 314160")
+        << cusp10 << 0.0 << 1000000 << 1.0 << 0 << true;
+    QTest::newRow("-0.75 + 1e-3 i at 1,000: not yet")
+        << -0.75 << 1e-3 << 1000 << 1e-3 << 0 << false;
+    QTest::newRow("-0.75 + 1e-3 i at 10,000: 3146") << -0.75 << 1e-3 << 10000 << 1e-3 << 0 << true;
+    QTest::newRow("-0.75 + 1e-4 i at 10,000: not yet")
+        << -0.75 << 1e-4 << 10000 << 0.0 << 0 << false;
+    QTest::newRow("-0.75 + 1e-4 i at 100,000: 31420")
+        << -0.75 << 1e-4 << 100000 << 0.0 << 0 << true;
+    QTest::newRow("-0.75 + 1e-5 i at 1,000,000: 314163")
+        << -0.75 << 1e-5 << 1000000 << 0.0 << 0 << true;
+    // A chaotic orbit: long double parts from double by a pass.
+    QTest::newRow("Seahorse Valley centre at 1,000: not yet")
+        << kSeahorseRe << kSeahorseIm << 1000 << 1e-3 << 0 << false;
+    QTest::newRow("Seahorse Valley centre at 10,000: 3089")
+        << kSeahorseRe << kSeahorseIm << 10000 << 1e-3 << 2 << true;
+    QTest::newRow("-2 at 1,000,000: z stays at 2") << -2.0 << 0.0 << 1000000 << -1.0 << 0 << false;
+    QTest::newRow("i at 100,000: a cycle through -1 + i, -i")
+        << 0.0 << 1.0 << 100000 << 1.0 << 0 << false;
+    QTest::newRow("0 at 1,000,000") << 0.0 << 0.0 << 1000000 << 0.0 << 0 << false;
+    QTest::newRow("0 at 1,000 in a field") << 0.0 << 0.0 << 1000 << 0.1 << 0 << false;
+    QTest::newRow("0.26 at 20: not yet") << 0.26 << 0.0 << 20 << 1.0 << 0 << false;
+    QTest::newRow("0.26 at 120: 32") << 0.26 << 0.0 << 120 << 1.0 << 0 << true;
+    QTest::newRow("100 at 1,000: exactly on the bailout")
+        << 100.0 << 0.0 << 1000 << 1.0 << 0 << true;
+    QTest::newRow("-1.25 - 1e-7 at 100,000: inside a bulb")
+        << -1.25 - 1e-7 << 0.0 << 100000 << 0.0 << 0 << false;
+}
+
+void TestDepth::escapeCounts()
+{
+    QFETCH(double, re);
+    QFETCH(double, im);
+    QFETCH(int, limit);
+    QFETCH(double, width);
+    QFETCH(int, drift);
+    QFETCH(bool, escapes);
+    const Plain want = PlainEscape(re, im, limit);
+    QCOMPARE(want.magnitude >= 10000.0, escapes); // the row says what it tests
+    const long longDouble = LongDoubleEscape(re, im, limit);
+    QVERIFY2(
+        std::abs(longDouble - static_cast<long>(want.passes)) <= drift,
+        qPrintable(QStringLiteral("long double %1, double %2").arg(longDouble).arg(want.passes)));
+
+    auto check = [&](const char* what, double passes, double magnitude) {
+        QVERIFY2(SameBits(passes, want.passes) && SameBits(magnitude, want.magnitude),
+                 qPrintable(QStringLiteral("%1: n %2 |z|^2 %3, want n %4 |z|^2 %5")
+                                .arg(what)
+                                .arg(passes)
+                                .arg(magnitude, 0, 'a')
+                                .arg(want.passes)
+                                .arg(want.magnitude, 0, 'a')));
+    };
+    const Escape reference = Iterate(re, im, limit);
+    check("Iterate", reference.passes, reference.magnitude);
+
+    // Every kernel, from z = 0 and in two legs, the second from where the first stopped.
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        AllAtOnce blocks;
+        double passes = 0.0, x = 0.0, y = 0.0, magnitude = -1.0;
+        kernel.resume(&re, &im, 1, limit, &passes, &x, &y, &magnitude, blocks);
+        check(kernel.name, passes, magnitude);
+        passes = x = y = 0.0;
+        kernel.resume(&re, &im, 1, limit / 3, &passes, &x, &y, &magnitude, blocks);
+        if (magnitude < kBailout) {
+            QCOMPARE(passes, double(limit / 3));
+            kernel.resume(&re, &im, 1, limit, &passes, &x, &y, &magnitude, blocks);
+        }
+        check(QByteArray(kernel.name).append(" resumed").constData(), passes, magnitude);
+    }
+
+    // The record, and the field that holds the point.
+    const EscapeRecord record = RecordOf({want.passes, want.magnitude});
+    QCOMPARE(record.escaped, escapes);
+    if (escapes) {
+        const long double mu = LongDoubleSmooth(want.passes, want.magnitude);
+        QVERIFY2(std::fabs(record.smooth - static_cast<double>(mu)) <= 1e-12 * std::fabs(mu),
+                 qPrintable(QString::number(record.smooth, 'g', 17)));
+        // |c| <= 100, so |z|^2 < (100 + 100^2)^2 at the escape: mu lies in (n - 0.01, n + 1].
+        QVERIFY(record.smooth > want.passes - 0.01 && record.smooth <= want.passes + 1.0);
+    } else {
+        QVERIFY(std::isnan(record.smooth));
+    }
+    if (width != 0.0) {
+        const std::optional<DepthField> field = SampleDepthField({re, im, re + width}, limit);
+        QVERIFY(field);
+        QCOMPARE(field->limit, limit);
+        check("field", field->At(0, 0).passes, field->At(0, 0).magnitude);
+        QCOMPARE(field->At(0, 0).escaped, escapes);
+        QVERIFY(SameBits(field->At(0, 0).smooth, record.smooth) ||
+                (std::isnan(field->At(0, 0).smooth) && std::isnan(record.smooth)));
+    }
+}
+
+// At the panel's limits a deep field is the shallow one: every sample's n and |z|^2 are
+// Iterate()'s to the bit, at every limit up to 130.
+void TestDepth::recordsMatchIterate_data()
+{
+    QTest::addColumn<double>("reMin");
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("reMax");
+    QTest::newRow("start window") << -2.0 << -2.0 << 2.0;
+    QTest::newRow("zoomed edge") << -0.7454 << 0.1130 << -0.7446;
+    QTest::newRow("Seahorse Valley, 1e-3")
+        << kSeahorseRe - 5e-4 << kSeahorseIm - 5e-4 << kSeahorseRe + 5e-4;
+    QTest::newRow("one point on the bailout: 100") << 100.0 << 0.0 << 100.0;
+    QTest::newRow("far out, |c| ~ 1e300, |z|^2 overflows") << 1e300 << 1e300 << 1.1e300;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0 << 1.0;
+}
+
+void TestDepth::recordsMatchIterate()
+{
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, reMax);
+    for (int limit = 1; limit <= 130; limit += (limit < 20 ? 1 : 10)) {
+        const std::optional<DepthField> field = SampleDepthField({reMin, imMin, reMax}, limit);
+        QVERIFY(field);
+        QCOMPARE(field->records.size(), kCount);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const double re = Position(reMin, reMin, reMax, x);
+                const double im = Position(imMin, reMin, reMax, y);
+                const Escape want = Iterate(re, im, static_cast<int16_t>(limit));
+                const EscapeRecord& got = field->At(x, y);
+                if (!SameBits(got.passes, want.passes) ||
+                    !SameBits(got.magnitude, want.magnitude) ||
+                    got.escaped != (want.magnitude >= 10000.0) ||
+                    (got.escaped ? !std::isfinite(got.smooth) : !std::isnan(got.smooth))) {
+                    QFAIL(qPrintable(QStringLiteral("limit %1, sample (%2, %3): n %4 |z|^2 %5 "
+                                                    "escaped %6 mu %7; Iterate n %8 |z|^2 %9")
+                                         .arg(limit)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(got.passes)
+                                         .arg(got.magnitude, 0, 'a')
+                                         .arg(got.escaped)
+                                         .arg(got.smooth)
+                                         .arg(want.passes)
+                                         .arg(want.magnitude, 0, 'a')));
+                }
+            }
+        }
+    }
+}
+
+// Every kernel resumes as the rule goes on: points taken on in legs (some escaping in between
+// and not taken further) end as one run to the last limit would, at any offset in the lanes.
+void TestDepth::kernelsResume_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::newRow("Seahorse Valley, 1e-6: most stay inside") << 1e-6;
+    QTest::newRow("Seahorse Valley, 1e-3: most escape between legs") << 1e-3;
+}
+
+void TestDepth::kernelsResume()
+{
+    QFETCH(double, width);
+    const DepthWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, width);
+    std::vector<double> re, im;
+    for (int y = 0; y < kSide; y += 5) {
+        for (int x = 0; x < kSide; ++x) {
+            re.push_back(Position(window.reMin, window.reMin, window.reMax, x));
+            im.push_back(Position(window.imMin, window.reMin, window.reMax, y));
+        }
+    }
+    const std::vector<int> legs{1, 50, 120, 1000, 5000};
+    std::vector<Plain> want;
+    for (std::size_t i = 0; i < re.size(); ++i) {
+        want.push_back(PlainEscape(re[i], im[i], legs.back()));
+    }
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        for (std::size_t first : {std::size_t{0}, std::size_t{7}}) {
+            // The points still going, by their index.
+            std::vector<std::size_t> going(re.size() - first);
+            std::iota(going.begin(), going.end(), first);
+            std::vector<double> passes(re.size()), x(re.size()), y(re.size()), magnitude(re.size());
+            for (const int limit : legs) {
+                std::vector<double> cr, ci, n, zx, zy, m;
+                for (const std::size_t i : going) {
+                    cr.push_back(re[i]);
+                    ci.push_back(im[i]);
+                    n.push_back(passes[i]);
+                    zx.push_back(x[i]);
+                    zy.push_back(y[i]);
+                }
+                m.resize(going.size());
+                AllAtOnce blocks;
+                kernel.resume(cr.data(), ci.data(), going.size(), limit, n.data(), zx.data(),
+                              zy.data(), m.data(), blocks);
+                std::vector<std::size_t> still;
+                for (std::size_t k = 0; k < going.size(); ++k) {
+                    const std::size_t i = going[k];
+                    passes[i] = n[k];
+                    x[i] = zx[k];
+                    y[i] = zy[k];
+                    magnitude[i] = m[k];
+                    if (m[k] < 10000.0) {
+                        QCOMPARE(n[k], double(limit));
+                        still.push_back(i);
+                    }
+                }
+                going = still;
+            }
+            for (std::size_t i = first; i < re.size(); ++i) {
+                if (!SameBits(passes[i], want[i].passes) ||
+                    !SameBits(magnitude[i], want[i].magnitude)) {
+                    QFAIL(qPrintable(QStringLiteral("%1 from %2, point %3: n %4 |z|^2 %5, want "
+                                                    "n %6 |z|^2 %7")
+                                         .arg(kernel.name)
+                                         .arg(first)
+                                         .arg(i)
+                                         .arg(passes[i])
+                                         .arg(magnitude[i], 0, 'a')
+                                         .arg(want[i].passes)
+                                         .arg(want[i].magnitude, 0, 'a')));
+                }
+            }
+        }
+    }
+}
+
+// The records do not depend on how many threads share the rows, nor on the kernel.
+void TestDepth::threadsAndKernelsAgree()
+{
+    const DepthWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, 1e-6);
+    const std::optional<DepthField> one = SampleDepthField(window, 2000, {}, 1, ScalarKernel());
+    QVERIFY(one);
+    int escaping = 0;
+    for (const EscapeRecord& record : one->records) {
+        escaping += record.escaped ? 1 : 0;
+    }
+    QVERIFY(escaping > 1000 && escaping < 20000); // both kinds, to tell samples apart
+    QCOMPARE(one->Escaping(), escaping);
+    for (const FieldKernel& kernel : SupportedKernels()) {
+        for (int threads : {1, 2, 3, 7}) {
+            const std::optional<DepthField> other =
+                SampleDepthField(window, 2000, {}, threads, kernel);
+            QVERIFY(other);
+            for (std::size_t i = 0; i < kCount; ++i) {
+                const EscapeRecord& a = one->records[i];
+                const EscapeRecord& b = other->records[i];
+                if (!SameBits(a.passes, b.passes) || !SameBits(a.magnitude, b.magnitude) ||
+                    a.escaped != b.escaped || !(SameBits(a.smooth, b.smooth) || !a.escaped)) {
+                    QFAIL(qPrintable(QStringLiteral("%1, %2 threads: sample %3 differs")
+                                         .arg(kernel.name)
+                                         .arg(threads)
+                                         .arg(i)));
+                }
+            }
+        }
+    }
+}
+
+// Progress is told on the calling thread, from 0 to 151 rows, never going back; a callback
+// that answers false cancels.
+void TestDepth::progressAndCancel()
+{
+    const DepthWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, 1e-6);
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::pair<int32_t, int>> told;
+    bool onCaller = true;
+    QVERIFY(SampleDepthField(window, 3000, [&](int32_t limit, int rows) {
+        onCaller = onCaller && std::this_thread::get_id() == caller;
+        told.emplace_back(limit, rows);
+        return true;
+    }));
+    QVERIFY(onCaller);
+    QVERIFY(told.size() >= 2);
+    QCOMPARE(told.front(), std::make_pair(int32_t{3000}, 0));
+    QCOMPARE(told.back(), std::make_pair(int32_t{3000}, 151));
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        QVERIFY(told[i].second > told[i - 1].second);
+    }
+
+    // Cancelled at once.
+    int calls = 0;
+    QVERIFY(!SampleDepthField(window, 100000, [&](int32_t, int) { return ++calls < 1; }));
+    QCOMPARE(calls, 1);
+}
+
+QTEST_GUILESS_MAIN(TestDepth)
+#include "tst_depth.moc"
