@@ -290,6 +290,28 @@ private:
     std::vector<Share> m_shares;
 };
 
+// The scale s of the logarithmic relief: s * ln(1 + range / s) = wanted, for range > wanted.
+// The left side grows with s, from 0 towards `range`; the larger end of the bracket is taken,
+// so that the slope at the bottom, span / (s ln(1 + range / s)), is at most the steepest.
+double ReliefScale(double range, double wanted)
+{
+    auto reach = [&](double s) { return s * std::log1p(range / s); };
+    double low = wanted * 1e-9;
+    double high = wanted;
+    while (reach(high) < wanted) {
+        low = high;
+        high *= 2.0;
+    }
+    for (int i = 0; i < 200 && low < high; ++i) {
+        const double mid = low + (high - low) / 2.0;
+        if (mid <= low || mid >= high) {
+            break;
+        }
+        (reach(mid) < wanted ? low : high) = mid;
+    }
+    return high;
+}
+
 } // namespace
 
 DepthWindow WindowOf(const ViewState& state)
@@ -343,4 +365,57 @@ std::optional<DepthField> SampleDepthField(const DepthWindow& window, int32_t li
     run.Harvest(field.records);
     run.Record(field.records);
     return field;
+}
+
+std::vector<int32_t> ReliefHeights(const DepthField& field)
+{
+    std::vector<double> smooth;
+    for (const EscapeRecord& record : field.records) {
+        if (record.escaped) {
+            smooth.push_back(record.smooth);
+        }
+    }
+    double low = 0.0;
+    double high = 0.0;
+    if (!smooth.empty()) {
+        // The outliers at each end are left out of the range.
+        const auto last = static_cast<double>(smooth.size() - 1);
+        const auto lowAt = smooth.begin() + static_cast<std::ptrdiff_t>(kReliefOutliers * last);
+        const auto highAt =
+            smooth.begin() + static_cast<std::ptrdiff_t>(std::ceil((1.0 - kReliefOutliers) * last));
+        std::nth_element(smooth.begin(), lowAt, smooth.end());
+        low = *lowAt;
+        std::nth_element(smooth.begin(), highAt, smooth.end());
+        high = *highAt;
+    }
+    const double range = high - low;
+    const double span = kReliefHigh - kReliefLow;
+    const bool logarithmic = range * kReliefSteepest > span;
+    const double scale = logarithmic ? ReliefScale(range, span / kReliefSteepest) : 0.0;
+    const double top = logarithmic ? std::log1p(range / scale) : 0.0;
+
+    std::vector<int32_t> heights(field.records.size());
+    for (std::size_t i = 0; i < field.records.size(); ++i) {
+        const EscapeRecord& record = field.records[i];
+        if (!record.escaped) {
+            heights[i] = kReliefInside;
+            continue;
+        }
+        const double d = std::max(record.smooth - low, 0.0);
+        double h = logarithmic ? kReliefLow + span * (std::log1p(d / scale) / top)
+                               : kReliefLow + kReliefSteepest * d;
+        h = std::clamp(h, double{kReliefLow}, double{kReliefHigh});
+        heights[i] = RoundHalfEven(h);
+    }
+    return heights;
+}
+
+void StoreRelief(const DepthField& field, HeightGrid& grid)
+{
+    const std::vector<int32_t> heights = ReliefHeights(field);
+    for (int y = 0; y < kSamples; ++y) {
+        for (int x = 0; x < kSamples; ++x) {
+            grid(x, y) = heights[static_cast<std::size_t>(x + kSamples * y)];
+        }
+    }
 }

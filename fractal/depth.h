@@ -1,7 +1,7 @@
 #pragma once
 
-// Depth: fields iterated far beyond the panel's Quality, and the smooth escape value of every
-// sample.
+// Depth and relief: fields iterated far beyond the panel's Quality, the smooth escape value of
+// every sample, and a height rule over it (relief).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,16 @@ constexpr int32_t kDepthLimitMin = 20;
 constexpr int32_t kDepthLimitMax = 1000000;
 // The threads a deep field is iterated on (the rows are shared between them).
 constexpr int kDepthThreads = 2;
+
+// The relief rule: escaping samples from kReliefLow to kReliefHigh, the others kReliefInside.
+constexpr int32_t kReliefLow = 30;
+constexpr int32_t kReliefHigh = 245;
+constexpr int32_t kReliefInside = 250;
+// The steepest the relief rises: heights per unit of the smooth value.
+constexpr double kReliefSteepest = 16.0;
+// The share of the escaping samples, at each end of their smooth values, that the relief
+// leaves out of its range (they stand at kReliefLow or kReliefHigh).
+constexpr double kReliefOutliers = 0.001;
 
 // A square window sampled as SampleField samples a view: the real extent sets the step of
 // both axes (SampleStep, SampleAt in field.h).
@@ -76,3 +86,22 @@ std::optional<DepthField> SampleDepthField(const DepthWindow& window, int32_t li
                                            const DepthProgress& progress = {},
                                            int threads = kDepthThreads,
                                            const FieldKernel& kernel = BestKernel());
+
+// The relief rule: a height 0..255 for every sample (x + 151 * y), from the smooth values of
+// the escaping samples of this window. Let lo and hi be the smooth values that leave
+// kReliefOutliers of the escaping samples below and above them, d = mu - lo, R = hi - lo:
+//   - a sample that does not escape stands at kReliefInside;
+//   - if R * kReliefSteepest > kReliefHigh - kReliefLow:
+//       kReliefLow + (kReliefHigh - kReliefLow) * ln(1 + d/s) / ln(1 + R/s),
+//     s chosen so that the slope at lo is kReliefSteepest: the many samples that escape early
+//     get most of the heights, the few that escape late (a heavy tail) are drawn together;
+//   - otherwise (a narrow range) kReliefLow + kReliefSteepest * d: a gentle slope, not a
+//     stretch that would turn small differences into cliffs;
+// clamped to kReliefLow..kReliefHigh and rounded half to even. So the heights never fall as mu
+// grows, the earliest escape stands at kReliefLow (250 - 30 of the heights are used wherever
+// both kinds of samples meet), and two samples less than 1 apart in mu are at most
+// kReliefSteepest + 1 apart in height.
+std::vector<int32_t> ReliefHeights(const DepthField& field);
+
+// The relief heights in the height grid the landscape is drawn from (cells 0..150 each way).
+void StoreRelief(const DepthField& field, HeightGrid& grid);

@@ -9,8 +9,8 @@
 
 #include "depth.h"
 
-// Deep fields: escape records against the escape rule written out here, every kernel resuming,
-// threads, progress and cancel.
+// Depth and relief: deep escape records against the escape rule written out here, and the
+// relief rule's promises.
 namespace {
 
 constexpr int kSide = 151;
@@ -77,6 +77,111 @@ double Position(double first, double reMin, double reMax, int i)
     return first + i * ((reMax - reMin) / 151);
 }
 
+// A field made by hand from smooth values: escaping samples get mu (and n and |z|^2 that give
+// it), the others the limit.
+DepthField FieldOf(const std::function<double(int x, int y)>& mu, int32_t limit = 1000)
+{
+    DepthField field;
+    field.limit = limit;
+    field.records.resize(kCount);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            EscapeRecord& record = field.records[static_cast<std::size_t>(x + kSide * y)];
+            const double value = mu(x, y);
+            if (std::isnan(value)) {
+                record = {static_cast<double>(limit), 1.0, false,
+                          std::numeric_limits<double>::quiet_NaN()};
+            } else {
+                const double n = std::floor(value);
+                record = {n, std::exp(std::log(10000.0) * std::exp2(n + 1.0 - value)), true, value};
+            }
+        }
+    }
+    return field;
+}
+
+constexpr double kInside = std::numeric_limits<double>::quiet_NaN();
+
+// The fields the relief rule is held to, by name.
+DepthField ReliefField(const QString& kind)
+{
+    if (kind == "flat at the limit") {
+        return FieldOf([](int, int) { return kInside; });
+    }
+    if (kind == "half escaping") {
+        return FieldOf([](int x, int y) { return x < 75 ? 3.0 + 0.5 * x + 0.3 * y : kInside; });
+    }
+    if (kind == "a ridge") {
+        return FieldOf(
+            [](int x, int) { return 20.0 + 200.0 * std::exp(-std::pow((x - 75) / 6.0, 2)); });
+    }
+    if (kind == "a ridge beside the set") {
+        return FieldOf([](int x, int) {
+            return x >= 100 && x < 110 ? kInside
+                                       : 20.0 + 200.0 * std::exp(-std::pow((x - 75) / 6.0, 2));
+        });
+    }
+    if (kind == "narrow: mu spans 0.5, set along the top") {
+        return FieldOf([](int x, int y) { return y > 140 ? kInside : 40.0 + 0.5 * x / 150.0; });
+    }
+    if (kind == "narrow: mu spans 0.001") {
+        return FieldOf([](int x, int y) { return 7.0 + 0.001 * (x + y) / 300.0; });
+    }
+    if (kind == "narrow: mu spans 12") {
+        return FieldOf([](int x, int) { return 50.0 + 12.0 * x / 150.0; });
+    }
+    if (kind == "just wide: mu spans 14") {
+        return FieldOf([](int x, int) { return 50.0 + 14.0 * x / 150.0; });
+    }
+    if (kind == "neighbours 0.99 apart") {
+        return FieldOf([](int x, int) { return 10.0 + 0.99 * x; });
+    }
+    if (kind == "one high outlier") {
+        return FieldOf(
+            [](int x, int y) { return x == 75 && y == 75 ? 1e5 : 10.0 + 30.0 * x / 150.0; });
+    }
+    if (kind == "one low outlier") {
+        return FieldOf(
+            [](int x, int y) { return x == 0 && y == 0 ? -50.0 : 10.0 + 30.0 * x / 150.0; });
+    }
+    if (kind == "heavy tail") {
+        return FieldOf([](int x, int y) { return 5.0 + 1e4 * std::pow((x + y) / 300.0, 12); });
+    }
+    if (kind == "one escaping sample") {
+        return FieldOf([](int x, int y) { return x == 3 && y == 4 ? 17.5 : kInside; });
+    }
+    if (kind == "two values 0.3 apart, set beside") {
+        return FieldOf([](int x, int) { return x < 50 ? 20.0 : x < 100 ? 20.3 : kInside; });
+    }
+    if (kind == "start window -2..2 at 120") {
+        return *SampleDepthField({-2.0, -2.0, 2.0}, 120);
+    }
+    if (kind == "start window -2..2 at 20") {
+        return *SampleDepthField({-2.0, -2.0, 2.0}, 20);
+    }
+    if (kind == "Seahorse Valley, width 1e-9, at 3840") {
+        return *SampleDepthField(CentredWindow(kSeahorseRe, kSeahorseIm, 1e-9), 3840);
+    }
+    if (kind == "Seahorse Valley, width 1e-6, at 2000") {
+        return *SampleDepthField(CentredWindow(kSeahorseRe, kSeahorseIm, 1e-6), 2000);
+    }
+    qFatal("no field %s", qPrintable(kind));
+}
+
+// The smooth values of a field's escaping samples, lowest first, with their heights.
+std::vector<std::pair<double, int32_t>> EscapingByMu(const DepthField& field,
+                                                     const std::vector<int32_t>& heights)
+{
+    std::vector<std::pair<double, int32_t>> escaping;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (field.records[i].escaped) {
+            escaping.emplace_back(field.records[i].smooth, heights[i]);
+        }
+    }
+    std::sort(escaping.begin(), escaping.end());
+    return escaping;
+}
+
 } // namespace
 
 class TestDepth : public QObject {
@@ -91,6 +196,9 @@ private slots:
     void kernelsResume();
     void threadsAndKernelsAgree();
     void progressAndCancel();
+    void reliefProperties_data();
+    void reliefProperties();
+    void reliefInTheHeightGrid();
 };
 
 // Single points at deep limits: the record of each kernel, from z = 0 and resumed halfway, and
@@ -395,6 +503,149 @@ void TestDepth::progressAndCancel()
     int calls = 0;
     QVERIFY(!SampleDepthField(window, 100000, [&](int32_t, int) { return ++calls < 1; }));
     QCOMPARE(calls, 1);
+}
+
+// The relief rule's promises on windows of every shape: heights never fall as mu grows,
+// escaping samples lie within 30..245 and the others at 250, a window with both kinds uses at
+// least 80% of 0..255, and neighbours less than 1 apart in mu are less than a tenth of the
+// relief's range (215 / 10) apart in height: no terraces.
+void TestDepth::reliefProperties_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("top");      // the highest escaping height; -1: none escapes
+    QTest::addColumn<int>("bulkSpan"); // the least span of the middle 98% of escaping heights
+    QTest::newRow("flat at the limit") << "flat at the limit" << -1 << 0;
+    QTest::newRow("half escaping") << "half escaping" << 245 << 150;
+    QTest::newRow("a ridge") << "a ridge" << 245 << 0;
+    QTest::newRow("a ridge beside the set") << "a ridge beside the set" << 245 << 0;
+    // 30 + 16 * 0.5 = 38, 30 + 16 * 0.001 = 30.016, 30 + 16 * 12 = 222
+    QTest::newRow("narrow: mu spans 0.5, set along the top")
+        << "narrow: mu spans 0.5, set along the top" << 38 << 7;
+    QTest::newRow("narrow: mu spans 0.001") << "narrow: mu spans 0.001" << 30 << 0;
+    QTest::newRow("narrow: mu spans 12") << "narrow: mu spans 12" << 222 << 180;
+    QTest::newRow("just wide: mu spans 14") << "just wide: mu spans 14" << 245 << 200;
+    QTest::newRow("neighbours 0.99 apart") << "neighbours 0.99 apart" << 245 << 200;
+    QTest::newRow("one high outlier") << "one high outlier" << 245 << 200;
+    QTest::newRow("one low outlier") << "one low outlier" << 245 << 200;
+    QTest::newRow("heavy tail") << "heavy tail" << 245 << 100;
+    QTest::newRow("one escaping sample") << "one escaping sample" << 30 << 0;
+    // 30 + 16 * 0.3 = 34.8
+    QTest::newRow("two values 0.3 apart, set beside")
+        << "two values 0.3 apart, set beside" << 35 << 4;
+    QTest::newRow("start window -2..2 at 120") << "start window -2..2 at 120" << 245 << 100;
+    QTest::newRow("start window -2..2 at 20") << "start window -2..2 at 20" << 245 << 100;
+    QTest::newRow("Seahorse Valley, width 1e-9, at 3840")
+        << "Seahorse Valley, width 1e-9, at 3840" << 245 << 100;
+    QTest::newRow("Seahorse Valley, width 1e-6, at 2000")
+        << "Seahorse Valley, width 1e-6, at 2000" << 245 << 100;
+}
+
+void TestDepth::reliefProperties()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, top);
+    QFETCH(int, bulkSpan);
+    const DepthField field = ReliefField(kind);
+    const std::vector<int32_t> heights = ReliefHeights(field);
+    QCOMPARE(heights.size(), kCount);
+    const auto escaping = EscapingByMu(field, heights);
+    const bool anyInside = escaping.size() < kCount;
+
+    // 1. A window with both kinds uses at least 80% of 0..255.
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    if (anyInside && !escaping.empty()) {
+        QVERIFY2(*high - *low >= 204, qPrintable(QStringLiteral("%1..%2").arg(*low).arg(*high)));
+    }
+    // 2. Monotonic: a larger mu never stands lower, equal mu stand equally high.
+    for (std::size_t k = 1; k < escaping.size(); ++k) {
+        QVERIFY2(escaping[k].second >= escaping[k - 1].second &&
+                     (escaping[k].first != escaping[k - 1].first ||
+                      escaping[k].second == escaping[k - 1].second),
+                 qPrintable(QStringLiteral("mu %1 at %2, mu %3 at %4")
+                                .arg(escaping[k - 1].first, 0, 'g', 17)
+                                .arg(escaping[k - 1].second)
+                                .arg(escaping[k].first, 0, 'g', 17)
+                                .arg(escaping[k].second)));
+    }
+    // 3. No terraces, across every neighbour: beside, above and diagonal.
+    int close = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const std::size_t a = static_cast<std::size_t>(x + kSide * y);
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}}) {
+                if (x + dx < 0 || x + dx >= kSide || y + dy >= kSide) {
+                    continue;
+                }
+                const std::size_t b = static_cast<std::size_t>(x + dx + kSide * (y + dy));
+                const EscapeRecord& ra = field.records[a];
+                const EscapeRecord& rb = field.records[b];
+                if (!ra.escaped || !rb.escaped || !(std::fabs(ra.smooth - rb.smooth) < 1.0)) {
+                    continue;
+                }
+                ++close;
+                if (!(std::abs(heights[a] - heights[b]) < 215.0 / 10.0)) {
+                    QFAIL(qPrintable(QStringLiteral("a terrace at (%1, %2): mu %3 and %4, "
+                                                    "heights %5 and %6")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(ra.smooth, 0, 'g', 17)
+                                         .arg(rb.smooth, 0, 'g', 17)
+                                         .arg(heights[a])
+                                         .arg(heights[b])));
+                }
+            }
+        }
+    }
+    QVERIFY(escaping.size() <= 1 || close > 0); // the check met some neighbours
+
+    // The rule's own figures: escaping samples within 30..245, the earliest at 30, the others
+    // at 250; the top and the span of the middle 98% that the row expects.
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (field.records[i].escaped) {
+            QVERIFY2(heights[i] >= 30 && heights[i] <= 245,
+                     qPrintable(QString::number(heights[i])));
+        } else {
+            QCOMPARE(heights[i], 250);
+        }
+    }
+    if (top < 0) {
+        QVERIFY(escaping.empty());
+    } else {
+        QVERIFY(!escaping.empty());
+        QCOMPARE(escaping.front().second, 30);
+        QCOMPARE(escaping.back().second, top);
+        const std::size_t cut = escaping.size() / 100;
+        const int span = escaping[escaping.size() - 1 - cut].second - escaping[cut].second;
+        QVERIFY2(span >= bulkSpan, qPrintable(QString::number(span)));
+    }
+}
+
+// The relief goes to the grid the landscape is drawn from, cell (x, y) for sample (x, y), and
+// the grid's unwritten edge stays 0; the view state's window is the one sampled.
+void TestDepth::reliefInTheHeightGrid()
+{
+    ViewState state;
+    state.ReMin = kSeahorseRe - 5e-7;
+    state.ImMin = kSeahorseIm - 5e-7;
+    state.ReMax = kSeahorseRe + 5e-7;
+    const DepthWindow window = WindowOf(state);
+    QVERIFY(SameBits(window.reMin, state.ReMin) && SameBits(window.imMin, state.ImMin) &&
+            SameBits(window.reMax, state.ReMax));
+    const std::optional<DepthField> field = SampleDepthField(window, 1000);
+    QVERIFY(field);
+    const std::vector<int32_t> heights = ReliefHeights(*field);
+    StoreRelief(*field, state.HeightField);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            QCOMPARE(state.HeightField(x, y), heights[static_cast<std::size_t>(x + kSide * y)]);
+        }
+    }
+    for (int i = 0; i <= kSide; ++i) {
+        QCOMPARE(state.HeightField(kSide, i), 0);
+        QCOMPARE(state.HeightField(i, kSide), 0);
+    }
+    QVERIFY(*std::min_element(heights.begin(), heights.end()) == 30 &&
+            *std::max_element(heights.begin(), heights.end()) == 250); // both kinds, not flat
 }
 
 QTEST_GUILESS_MAIN(TestDepth)
