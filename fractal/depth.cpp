@@ -99,13 +99,14 @@ public:
     }
 
     // Writes the records of the samples that escaped and keeps only the others. Returns how
-    // many escaped.
-    std::size_t Harvest(std::vector<EscapeRecord>& records)
+    // many escaped, and adds their passes to `escapedPasses`.
+    std::size_t Harvest(std::vector<EscapeRecord>& records, int64_t& escapedPasses)
     {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < Count(); ++i) {
             if (magnitude[i] >= kBailout) {
                 records[index[i]] = RecordOf({passes[i], magnitude[i]});
+                escapedPasses += static_cast<int64_t>(passes[i]);
                 continue;
             }
             index[kept] = index[i];
@@ -132,6 +133,15 @@ public:
         for (std::size_t i = 0; i < Count(); ++i) {
             records[index[i]] = RecordOf({passes[i], magnitude[i]});
         }
+    }
+
+    int64_t Passes() const
+    {
+        int64_t sum = 0;
+        for (const double n : passes) {
+            sum += static_cast<int64_t>(n);
+        }
+        return sum;
     }
 
 private:
@@ -250,7 +260,7 @@ public:
     {
         std::size_t escaped = 0;
         for (Share& share : m_shares) {
-            escaped += share.Harvest(records);
+            escaped += share.Harvest(records, m_escapedPasses);
         }
         return escaped;
     }
@@ -261,6 +271,25 @@ public:
         for (const Share& share : m_shares) {
             share.Record(records);
         }
+    }
+
+    std::size_t Inside() const
+    {
+        std::size_t count = 0;
+        for (const Share& share : m_shares) {
+            count += share.Count();
+        }
+        return count;
+    }
+
+    // The passes made so far, all tries together.
+    int64_t Passes() const
+    {
+        int64_t sum = m_escapedPasses;
+        for (const Share& share : m_shares) {
+            sum += share.Passes();
+        }
+        return sum;
     }
 
 private:
@@ -288,6 +317,7 @@ private:
 
     Coordination m_coordination;
     std::vector<Share> m_shares;
+    int64_t m_escapedPasses = 0;
 };
 
 // The scale s of the logarithmic relief: s * ln(1 + range / s) = wanted, for range > wanted.
@@ -365,6 +395,48 @@ std::optional<DepthField> SampleDepthField(const DepthWindow& window, int32_t li
     run.Harvest(field.records);
     run.Record(field.records);
     return field;
+}
+
+std::optional<DepthChoice> ChooseDepth(const DepthWindow& window, int64_t passBudget,
+                                       int32_t maxLimit, const DepthProgress& progress, int threads,
+                                       const FieldKernel& kernel)
+{
+    DepthChoice choice;
+    DepthField& field = choice.field;
+    field.window = window;
+    field.records.resize(kFieldPoints);
+    DepthRun run(window, threads);
+    std::size_t escaping = 0;
+    int32_t limit = std::min(kAutoDepthStart, maxLimit);
+    for (bool first = true;; first = false) {
+        if (!run.Iterate(limit, progress, kernel)) {
+            return std::nullopt;
+        }
+        field.limit = limit;
+        const std::size_t changed = run.Harvest(field.records);
+        escaping += changed;
+        if (run.Inside() == 0) {
+            choice.settled = true; // no deeper limit can change anything
+            break;
+        }
+        if (!first && static_cast<double>(changed) < kAutoDepthSettled * kFieldPoints &&
+            static_cast<double>(changed) < kAutoDepthSettledEscaping * escaping) {
+            choice.settled = true;
+            break;
+        }
+        if (limit >= maxLimit) {
+            break;
+        }
+        const int32_t next = limit > maxLimit / 2 ? maxLimit : limit * 2;
+        const auto most = static_cast<int64_t>(run.Inside()) * (next - limit);
+        if (most > passBudget - run.Passes()) {
+            break;
+        }
+        limit = next;
+    }
+    run.Record(field.records);
+    choice.passes = run.Passes();
+    return choice;
 }
 
 std::vector<int32_t> ReliefHeights(const DepthField& field)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Depth and relief: fields iterated far beyond the panel's Quality, the smooth escape value of
-// every sample, and a height rule over it (relief).
+// every sample, a height rule over it (relief), and the limit chosen from the field itself
+// (automatic depth).
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,16 @@
 // The limits of passes a deep field may have.
 constexpr int32_t kDepthLimitMin = 20;
 constexpr int32_t kDepthLimitMax = 1000000;
+// Automatic depth starts at this limit and doubles it.
+constexpr int32_t kAutoDepthStart = 120;
+// Automatic depth stops once a doubling changes fewer than this share of the samples, and
+// fewer than kAutoDepthSettledEscaping of those that escape: while only a few have escaped,
+// a doubling that adds a few more has not settled.
+constexpr double kAutoDepthSettled = 0.001;
+constexpr double kAutoDepthSettledEscaping = 0.01;
+// The passes automatic depth may spend, all samples and tries together: about one second of
+// both cores of the machine it was measured on (bench/bench_depth prints the rate).
+constexpr int64_t kAutoDepthPasses = 4'000'000'000;
 // The threads a deep field is iterated on (the rows are shared between them).
 constexpr int kDepthThreads = 2;
 
@@ -86,6 +97,29 @@ std::optional<DepthField> SampleDepthField(const DepthWindow& window, int32_t li
                                            const DepthProgress& progress = {},
                                            int threads = kDepthThreads,
                                            const FieldKernel& kernel = BestKernel());
+
+// The limit that automatic depth chose and the field at it.
+struct DepthChoice {
+    DepthField field;
+    // Whether the last doubling settled (or every sample escaped, so that none could change);
+    // false when the passes or the largest limit ran out first.
+    bool settled = false;
+    int64_t passes = 0; // passes made, all tries together
+};
+
+// Chooses the limit for `window` from its field: iterates every sample up to kAutoDepthStart
+// passes, then doubles the limit (the last step ends at `maxLimit`) until a doubling changes
+// the escaping or not of fewer than kAutoDepthSettled of the samples and fewer than
+// kAutoDepthSettledEscaping of those that escape (so not while none escapes). A deeper try goes
+// on from where the samples that did not escape stand (Resume()); those that escaped keep
+// their records, which no deeper limit changes. So every pass is made once, and the field is
+// the very one SampleDepthField gives at the chosen limit. A doubling is begun only if its
+// passes, at most the samples still inside times the passes it adds, fit in what is left of
+// `passBudget`: the choice is the same on any machine. Empty when cancelled.
+std::optional<DepthChoice>
+ChooseDepth(const DepthWindow& window, int64_t passBudget = kAutoDepthPasses,
+            int32_t maxLimit = kDepthLimitMax, const DepthProgress& progress = {},
+            int threads = kDepthThreads, const FieldKernel& kernel = BestKernel());
 
 // The relief rule: a height 0..255 for every sample (x + 151 * y), from the smooth values of
 // the escaping samples of this window. Let lo and hi be the smooth values that leave

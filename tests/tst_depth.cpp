@@ -1,5 +1,6 @@
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,8 +10,8 @@
 
 #include "depth.h"
 
-// Depth and relief: deep escape records against the escape rule written out here, and the
-// relief rule's promises.
+// Depth and relief: deep escape records against the escape rule written out here, the relief
+// rule's promises, and automatic depth.
 namespace {
 
 constexpr int kSide = 151;
@@ -182,6 +183,20 @@ std::vector<std::pair<double, int32_t>> EscapingByMu(const DepthField& field,
     return escaping;
 }
 
+// A kernel that counts the passes it makes: the shipped one, told where each point stands.
+std::atomic<int64_t> passesCounted{0};
+
+void CountingResume(const double* re, const double* im, std::size_t count, int32_t limit,
+                    double* passes, double* orbitX, double* orbitY, double* magnitude,
+                    FinishedBlocks& blocks)
+{
+    const double before = std::accumulate(passes, passes + count, 0.0);
+    BestKernel().resume(re, im, count, limit, passes, orbitX, orbitY, magnitude, blocks);
+    passesCounted += static_cast<int64_t>(std::accumulate(passes, passes + count, 0.0) - before);
+}
+
+const FieldKernel kCounting{"counting", nullptr, nullptr, CountingResume};
+
 } // namespace
 
 class TestDepth : public QObject {
@@ -199,6 +214,10 @@ private slots:
     void reliefProperties_data();
     void reliefProperties();
     void reliefInTheHeightGrid();
+    void automaticDepth_data();
+    void automaticDepth();
+    void automaticDepthProgress();
+    void automaticDepthKeepsToItsBudget();
 };
 
 // Single points at deep limits: the record of each kernel, from z = 0 and resumed halfway, and
@@ -646,6 +665,161 @@ void TestDepth::reliefInTheHeightGrid()
     }
     QVERIFY(*std::min_element(heights.begin(), heights.end()) == 30 &&
             *std::max_element(heights.begin(), heights.end()) == 250); // both kinds, not flat
+}
+
+// Automatic depth at the Seahorse Valley. The limit doubles from 120 and stops at the first
+// doubling that settled; the field is the one SampleDepthField gives at that limit; what does
+// not escape there is inside: every 29th such sample is iterated here up to 1,000,000 passes,
+// and those that escape stand for fewer than 1% of the window. At width 1e-6 74% of the window lies
+// in a component of the set (bounded orbits; at 1,000,000 passes |z|^2 is about 0.57), so only
+// about 26% can ever escape.
+void TestDepth::automaticDepth_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("leastEscaping"); // share of the samples
+    QTest::newRow("1e-3") << 1e-3 << 0.99;
+    QTest::newRow("1e-6") << 1e-6 << 0.25;
+    QTest::newRow("1e-9") << 1e-9 << 0.99;
+    QTest::newRow("1e-13") << 1e-13 << 0.99;
+}
+
+void TestDepth::automaticDepth()
+{
+    QFETCH(double, width);
+    QFETCH(double, leastEscaping);
+    const DepthWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, width);
+    const std::optional<DepthChoice> choice = ChooseDepth(window);
+    QVERIFY(choice);
+    const DepthField& field = choice->field;
+    const int32_t limit = field.limit;
+    auto escapingBy = [&](double passes) {
+        return std::count_if(
+            field.records.begin(), field.records.end(),
+            [&](const EscapeRecord& r) { return r.escaped && r.passes <= passes; });
+    };
+    const auto escaping = escapingBy(limit);
+    qInfo("width %g: limit %d, %.1f%% escape, %lld passes", width, limit,
+          100.0 * static_cast<double>(escaping) / kCount, static_cast<long long>(choice->passes));
+    QVERIFY2(escaping >= leastEscaping * kCount, qPrintable(QString::number(escaping)));
+
+    // What stays inside is inside.
+    int looked = 0, escapedLater = 0, inside = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            if (field.At(x, y).escaped || inside++ % 29 != 0) {
+                continue;
+            }
+            ++looked;
+            const double re = Position(window.reMin, window.reMin, window.reMax, x);
+            const double im = Position(window.imMin, window.reMin, window.reMax, y);
+            escapedLater += PlainEscape(re, im, kDepthLimitMax).magnitude >= 10000.0 ? 1 : 0;
+        }
+    }
+    // Each sample looked at stands for 29: fewer than 1% of the window escapes only later.
+    QVERIFY2(escapedLater * 29 < 0.01 * kCount,
+             qPrintable(QStringLiteral("%1 of %2").arg(escapedLater).arg(looked)));
+
+    // The relief of both kinds uses at least 80% of the heights.
+    const std::vector<int32_t> heights = ReliefHeights(field);
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    QVERIFY2(*high - *low >= 204, qPrintable(QStringLiteral("%1..%2").arg(*low).arg(*high)));
+
+    // The rule: 120 * 2^k, the last doubling settled and the one before did not.
+    QVERIFY(choice->settled);
+    int32_t doubled = kAutoDepthStart;
+    while (doubled < limit) {
+        doubled *= 2;
+    }
+    QCOMPARE(limit, doubled);
+    QVERIFY(limit > kAutoDepthStart);
+    const auto lastDoubling = escaping - escapingBy(limit / 2);
+    QVERIFY2(lastDoubling < 0.001 * kCount && lastDoubling < 0.01 * escaping,
+             qPrintable(QString::number(lastDoubling)));
+    const auto doublingBefore = escapingBy(limit / 2) - escapingBy(limit / 4);
+    QVERIFY2(limit / 2 == kAutoDepthStart || doublingBefore >= 0.001 * kCount ||
+                 doublingBefore >= 0.01 * escapingBy(limit / 2),
+             qPrintable(QString::number(doublingBefore)));
+
+    // The very field of the chosen limit, computed once.
+    const std::optional<DepthField> direct = SampleDepthField(window, limit);
+    QVERIFY(direct);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        QVERIFY(SameBits(field.records[i].passes, direct->records[i].passes));
+        QVERIFY(SameBits(field.records[i].magnitude, direct->records[i].magnitude));
+    }
+}
+
+// Each try of automatic depth is told on the calling thread, from the rows it has no work in
+// to all 151, the limits doubling from 120 to the one chosen; a callback that answers false in
+// the third try cancels the choice.
+void TestDepth::automaticDepthProgress()
+{
+    // Settles at 1920; in the later tries most rows have no work left.
+    const DepthWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, 1e-3);
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::pair<int32_t, int>> told;
+    bool onCaller = true;
+    const std::optional<DepthChoice> choice =
+        ChooseDepth(window, kAutoDepthPasses, kDepthLimitMax, [&](int32_t limit, int rows) {
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            told.emplace_back(limit, rows);
+            return true;
+        });
+    QVERIFY(choice);
+    QCOMPARE(choice->field.limit, 1920);
+    QVERIFY(onCaller);
+    std::vector<int32_t> limits;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        if (i == 0 || told[i].first != told[i - 1].first) {
+            limits.push_back(told[i].first);
+            QVERIFY(i == 0 || told[i - 1].second == 151);
+        } else {
+            QVERIFY(told[i].second > told[i - 1].second);
+        }
+    }
+    QCOMPARE(told.back().second, 151);
+    QVERIFY(told.back().first == 1920 && told[told.size() - 2].first == 1920);
+    QVERIFY(std::find(told.begin(), told.end(), std::make_pair(int32_t{1920}, 0)) == told.end());
+    QCOMPARE(limits.front(), kAutoDepthStart);
+    QCOMPARE(limits.back(), choice->field.limit);
+    for (std::size_t i = 1; i < limits.size(); ++i) {
+        QCOMPARE(limits[i], 2 * limits[i - 1]);
+    }
+
+    std::vector<int32_t> seen;
+    QVERIFY(!ChooseDepth(window, kAutoDepthPasses, kDepthLimitMax, [&](int32_t limit, int) {
+        seen.push_back(limit);
+        return limit < 4 * kAutoDepthStart;
+    }));
+    QCOMPARE(seen.back(), 4 * kAutoDepthStart);
+    QCOMPARE(std::count(seen.begin(), seen.end(), 4 * kAutoDepthStart), 1);
+}
+
+// A window that is all inside never settles: the passes run out, and every doubling begun fit
+// in them; each pass is made once, every try going on where the last stopped; a limit of its
+// own stops the choice too.
+void TestDepth::automaticDepthKeepsToItsBudget()
+{
+    const DepthWindow inside = CentredWindow(-0.1, 0.1, 0.01); // in the main cardioid
+    const int64_t budget = 200'000'000;
+    passesCounted = 0;
+    const std::optional<DepthChoice> choice =
+        ChooseDepth(inside, budget, kDepthLimitMax, {}, kDepthThreads, kCounting);
+    QVERIFY(choice);
+    QCOMPARE(passesCounted.load(), choice->passes);
+    QVERIFY(!choice->settled);
+    QCOMPARE(choice->field.Escaping(), 0);
+    // Every sample runs to the limit: 22801 * limit passes, and the next doubling would not fit.
+    const int64_t limit = choice->field.limit;
+    QCOMPARE(choice->passes, static_cast<int64_t>(kCount) * limit);
+    QVERIFY(choice->passes <= budget);
+    QVERIFY(static_cast<int64_t>(kCount) * 2 * limit > budget);
+    QCOMPARE(limit, int64_t{7680}); // 22801 * 7680 = 175,111,680; 22801 * 15360 would not fit
+
+    const std::optional<DepthChoice> capped = ChooseDepth(inside, budget, 1000);
+    QVERIFY(capped);
+    QVERIFY(!capped->settled);
+    QCOMPARE(capped->field.limit, 1000); // 120, 240, 480, 960, then the cap
 }
 
 QTEST_GUILESS_MAIN(TestDepth)
