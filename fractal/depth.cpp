@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -320,6 +321,21 @@ private:
     int64_t m_escapedPasses = 0;
 };
 
+// Appends the shortest decimal that reads back to `value`.
+void AppendNumber(std::string& out, double value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+void AppendNumber(std::string& out, int64_t value)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
 // The scale s of the logarithmic relief: s * ln(1 + range / s) = wanted, for range > wanted.
 // The left side grows with s, from 0 towards `range`; the larger end of the bracket is taken,
 // so that the slope at the bottom, span / (s ln(1 + range / s)), is at most the steepest.
@@ -490,4 +506,45 @@ void StoreRelief(const DepthField& field, HeightGrid& grid)
             grid(x, y) = heights[static_cast<std::size_t>(x + kSamples * y)];
         }
     }
+}
+
+std::string DepthCsv(const DepthField& field, const std::vector<int32_t>& heights)
+{
+    std::string out;
+    out.reserve(kFieldPoints * 80);
+    out += "# limit ";
+    AppendNumber(out, int64_t{field.limit});
+    out += "\nrow,column,re,im,escape,smooth,height\n";
+    const double step = SampleStep(field.window.reMin, field.window.reMax);
+    for (int y = 0; y < kSamples; ++y) {
+        const double im = SampleAt(field.window.imMin, step, y);
+        for (int x = 0; x < kSamples; ++x) {
+            const auto at = static_cast<std::size_t>(x + kSamples * y);
+            const EscapeRecord& record = field.records[at];
+            AppendNumber(out, int64_t{y});
+            out += ',';
+            AppendNumber(out, int64_t{x});
+            out += ',';
+            AppendNumber(out, SampleAt(field.window.reMin, step, x));
+            out += ',';
+            AppendNumber(out, im);
+            out += ',';
+            if (record.escaped) {
+                AppendNumber(out, static_cast<int64_t>(record.passes));
+            }
+            out += ',';
+            if (record.escaped) {
+                AppendNumber(out, record.smooth);
+            }
+            out += ',';
+            AppendNumber(out, int64_t{heights[at]});
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::string DepthCsv(const DepthField& field)
+{
+    return DepthCsv(field, ReliefHeights(field));
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 // Depth and relief: fields iterated far beyond the panel's Quality, the smooth escape value of
-// every sample, a height rule over it (relief), and the limit chosen from the field itself
-// (automatic depth).
+// every sample, a height rule over it (relief), the limit chosen from the field itself
+// (automatic depth), and the field as CSV.
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "escapevalue.h"
@@ -139,3 +140,12 @@ std::vector<int32_t> ReliefHeights(const DepthField& field);
 
 // The relief heights in the height grid the landscape is drawn from (cells 0..150 each way).
 void StoreRelief(const DepthField& field, HeightGrid& grid);
+
+// The field as CSV: the line "# limit N", the header "row,column,re,im,escape,smooth,height",
+// then one line per sample, row by row: the row (y) and column (x), re and im in the shortest
+// decimals that read back to the very doubles sampled, the passes made and the smooth value
+// (both empty when the sample does not escape within the limit), and heights[x + 151 * y].
+std::string DepthCsv(const DepthField& field, const std::vector<int32_t>& heights);
+
+// The same with the relief heights.
+std::string DepthCsv(const DepthField& field);

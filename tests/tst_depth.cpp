@@ -1,17 +1,20 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "depth.h"
 
 // Depth and relief: deep escape records against the escape rule written out here, the relief
-// rule's promises, and automatic depth.
+// rule's promises, automatic depth, and the field as CSV.
 namespace {
 
 constexpr int kSide = 151;
@@ -183,6 +186,27 @@ std::vector<std::pair<double, int32_t>> EscapingByMu(const DepthField& field,
     return escaping;
 }
 
+// Reads one CSV field as a double, the whole text or fail.
+bool ReadDouble(const std::string& text, double& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+std::vector<std::string> SplitCommas(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string::size_type from = 0;
+    for (;;) {
+        const auto comma = line.find(',', from);
+        fields.push_back(line.substr(from, comma - from));
+        if (comma == std::string::npos) {
+            return fields;
+        }
+        from = comma + 1;
+    }
+}
+
 // A kernel that counts the passes it makes: the shipped one, told where each point stands.
 std::atomic<int64_t> passesCounted{0};
 
@@ -218,6 +242,8 @@ private slots:
     void automaticDepth();
     void automaticDepthProgress();
     void automaticDepthKeepsToItsBudget();
+    void csvReadsBack_data();
+    void csvReadsBack();
 };
 
 // Single points at deep limits: the record of each kernel, from z = 0 and resumed halfway, and
@@ -820,6 +846,70 @@ void TestDepth::automaticDepthKeepsToItsBudget()
     QVERIFY(capped);
     QVERIFY(!capped->settled);
     QCOMPARE(capped->field.limit, 1000); // 120, 240, 480, 960, then the cap
+}
+
+// The CSV: the limit, the header, and a line per sample whose positions read back to the very
+// doubles sampled, whose escape column is empty exactly where the sample does not escape.
+void TestDepth::csvReadsBack_data()
+{
+    QTest::addColumn<double>("reMin");
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("reMax");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("start window at 500") << -2.0 << -2.0 << 2.0 << 500;
+    QTest::newRow("Seahorse Valley, 1e-6, at 3000")
+        << kSeahorseRe - 5e-7 << kSeahorseIm - 5e-7 << kSeahorseRe + 5e-7 << 3000;
+    QTest::newRow("Seahorse Valley, 1e-13, at 20000")
+        << kSeahorseRe - 5e-14 << kSeahorseIm - 5e-14 << kSeahorseRe + 5e-14 << 20000;
+}
+
+void TestDepth::csvReadsBack()
+{
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, reMax);
+    QFETCH(int, limit);
+    const std::optional<DepthField> field = SampleDepthField({reMin, imMin, reMax}, limit);
+    QVERIFY(field);
+    const std::vector<int32_t> heights = ReliefHeights(*field);
+    const std::string csv = DepthCsv(*field);
+    QCOMPARE(csv.back(), '\n');
+    std::istringstream in(csv);
+    std::string line;
+    QVERIFY(std::getline(in, line));
+    QCOMPARE(QString::fromStdString(line), QStringLiteral("# limit %1").arg(limit));
+    QVERIFY(std::getline(in, line));
+    QCOMPARE(QString::fromStdString(line), QStringLiteral("row,column,re,im,escape,smooth,height"));
+    std::size_t lines = 0;
+    int empty = 0;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = SplitCommas(line);
+        QCOMPARE(fields.size(), std::size_t{7});
+        const int y = static_cast<int>(lines / kSide);
+        const int x = static_cast<int>(lines % kSide);
+        QCOMPARE(QString::fromStdString(fields[0]), QString::number(y));
+        QCOMPARE(QString::fromStdString(fields[1]), QString::number(x));
+        double re = 0.0, im = 0.0;
+        QVERIFY(ReadDouble(fields[2], re) && ReadDouble(fields[3], im));
+        QVERIFY2(SameBits(re, Position(reMin, reMin, reMax, x)), fields[2].c_str());
+        QVERIFY2(SameBits(im, Position(imMin, reMin, reMax, y)), fields[3].c_str());
+        const EscapeRecord& record = field->At(x, y);
+        QCOMPARE(fields[4].empty(), !record.escaped);
+        QCOMPARE(fields[5].empty(), !record.escaped);
+        if (record.escaped) {
+            QCOMPARE(QString::fromStdString(fields[4]), QString::number(record.passes, 'f', 0));
+            double smooth = 0.0;
+            QVERIFY(ReadDouble(fields[5], smooth));
+            QVERIFY(SameBits(smooth, record.smooth));
+        } else {
+            ++empty;
+        }
+        QCOMPARE(QString::fromStdString(fields[6]),
+                 QString::number(heights[static_cast<std::size_t>(x + kSide * y)]));
+        ++lines;
+    }
+    QCOMPARE(lines, kCount);
+    QVERIFY(empty > 0 && empty < static_cast<int>(kCount)); // both kinds were written
 }
 
 QTEST_GUILESS_MAIN(TestDepth)
