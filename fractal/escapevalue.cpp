@@ -2,14 +2,20 @@
 
 #include <cmath>
 
-Escape Iterate(double re, double im, int16_t quality)
+Escape Iterate(double re, double im, int32_t quality)
 {
-    double n = 0.0;
-    double x = 0.0;
-    double y = 0.0;
-    double xx = 0.0;
-    double yy = 0.0;
-    if (quality > 0) {
+    Orbit orbit;
+    return Resume(re, im, quality, orbit);
+}
+
+Escape Resume(double re, double im, int32_t quality, Orbit& orbit)
+{
+    double n = orbit.passes;
+    double x = orbit.x;
+    double y = orbit.y;
+    double xx = x * x; // the squares the pass before this call kept
+    double yy = y * y;
+    if (n < quality) {
         for (;;) {
             if (xx + yy >= kBailout) {
                 break;
@@ -26,6 +32,7 @@ Escape Iterate(double re, double im, int16_t quality)
             }
         }
     }
+    orbit = {n, x, y};
     return {n, xx + yy};
 }
 

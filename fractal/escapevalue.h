@@ -16,8 +16,23 @@ constexpr double kHeightOffset = 30.0; // added in both rules
 constexpr double kHeightCeiling = 255.0;
 
 // The reference iteration: at most `quality` passes, the bailout tested at the head of each
-// pass but not after the last one. `quality` <= 0 makes no pass.
-Escape Iterate(double re, double im, int16_t quality);
+// pass but not after the last one. `quality` <= 0 makes no pass. `quality` is the panel's
+// Quality (20..120) or a deeper limit (fractal/depth.h), up to 2^31 - 1 passes.
+Escape Iterate(double re, double im, int32_t quality);
+
+// Where an iteration stands: the passes made and the last z (all 0 before the first pass).
+struct Orbit {
+    double passes = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The reference iteration continued from `orbit` up to `quality` passes in all; `orbit` is
+// left where it ends. From an orbit that an iteration left without escaping (|z|^2 below
+// kBailout, or NaN) the outcome has the very bits that Iterate(re, im, quality) gives, as
+// each pass depends only on the z before it: a field can be deepened without starting over.
+// Iterate() is Resume() from z = 0.
+Escape Resume(double re, double im, int32_t quality, Orbit& orbit);
 
 // Height 0..255 (not rounded) of an escape outcome: linear in the passes, or logarithmic in the
 // final |z|^2. NaN becomes 0, +inf 255, -inf 0.

@@ -4,7 +4,7 @@
 
 namespace {
 
-void IterateScalar(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateScalar(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     const std::size_t blockCount = blocks.BlockCount(count);
@@ -14,6 +14,24 @@ void IterateScalar(const double* re, const double* im, std::size_t count, int16_
             const Escape escape = Iterate(re[i], im[i], quality);
             passes[i] = escape.passes;
             magnitude[i] = escape.magnitude;
+        }
+        blocks.Finished(block);
+    }
+}
+
+void ResumeScalar(const double* re, const double* im, std::size_t count, int32_t quality,
+                  double* passes, double* orbitX, double* orbitY, double* magnitude,
+                  FinishedBlocks& blocks)
+{
+    const std::size_t blockCount = blocks.BlockCount(count);
+    std::size_t i = 0;
+    for (std::size_t block = 0; block < blockCount; ++block) {
+        for (const std::size_t end = blocks.BlockEnd(block, count); i < end; ++i) {
+            Orbit orbit{passes[i], orbitX[i], orbitY[i]};
+            magnitude[i] = Resume(re[i], im[i], quality, orbit).magnitude;
+            passes[i] = orbit.passes;
+            orbitX[i] = orbit.x;
+            orbitY[i] = orbit.y;
         }
         blocks.Finished(block);
     }
@@ -61,20 +79,21 @@ void NoPasses(std::size_t count, double* passes, double* magnitude, FinishedBloc
 
 std::vector<FieldKernel> SupportedKernels()
 {
-    std::vector<FieldKernel> kernels{ScalarKernel(), {"sse2", IterateSse2, HeightsByTable}};
+    std::vector<FieldKernel> kernels{ScalarKernel(),
+                                     {"sse2", IterateSse2, HeightsByTable, ResumeSse2}};
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
-        kernels.push_back({"avx2", IterateAvx2, HeightsByTable});
+        kernels.push_back({"avx2", IterateAvx2, HeightsByTable, ResumeAvx2});
     }
     if (HasAvx512()) {
-        kernels.push_back({"avx512", IterateAvx512, HeightsAvx512});
+        kernels.push_back({"avx512", IterateAvx512, HeightsAvx512, ResumeAvx512});
     }
     return kernels;
 }
 
 const FieldKernel& ScalarKernel()
 {
-    static const FieldKernel scalar{"scalar", IterateScalar, HeightsScalar};
+    static const FieldKernel scalar{"scalar", IterateScalar, HeightsScalar, ResumeScalar};
     return scalar;
 }
 

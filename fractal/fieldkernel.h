@@ -41,10 +41,11 @@ public:
     void Finished(std::size_t) override {}
 };
 
-// Iterates `count` points c = re[i] + im[i]*i and writes each outcome to passes[i] and
-// magnitude[i]: for every point, the very bits that Iterate() gives.
+// Iterates `count` points c = re[i] + im[i]*i, at most `quality` passes each (any limit up to
+// 2^31 - 1), and writes each outcome to passes[i] and magnitude[i]: for every point, the very
+// bits that Iterate() gives.
 using IterateFunction = void (*)(const double* re, const double* im, std::size_t count,
-                                 int16_t quality, double* passes, double* magnitude,
+                                 int32_t quality, double* passes, double* magnitude,
                                  FinishedBlocks& blocks);
 
 // Writes the rounded height of `count` outcomes to heights[i]:
@@ -52,11 +53,20 @@ using IterateFunction = void (*)(const double* re, const double* im, std::size_t
 using HeightsFunction = void (*)(const double* passes, const double* magnitude, std::size_t count,
                                  int16_t quality, int16_t linearMode, int32_t* heights);
 
+// Continues `count` points as Resume() does: passes[i], orbitX[i] and orbitY[i] say where point
+// i stands (all 0 for a point not yet iterated) and receive where it ends; magnitude[i]
+// receives |z|^2. Every point must have made fewer than `quality` passes and not escaped
+// (|z|^2 below kBailout, or NaN). For every point, the very bits that Iterate() gives.
+using ResumeFunction = void (*)(const double* re, const double* im, std::size_t count,
+                                int32_t quality, double* passes, double* orbitX, double* orbitY,
+                                double* magnitude, FinishedBlocks& blocks);
+
 // One way of computing a field: the iteration and the height mapping for one instruction set.
 struct FieldKernel {
     const char* name;
     IterateFunction iterate;
     HeightsFunction heights;
+    ResumeFunction resume;
 };
 
 // The kernels this processor can run, the scalar reference first and the fastest last.
@@ -70,12 +80,21 @@ const FieldKernel& BestKernel();
 
 // The building blocks of the kernels, one per instruction set. Call only those the processor
 // supports.
-void IterateSse2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateSse2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks);
-void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks);
-void IterateAvx512(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
                    double* passes, double* magnitude, FinishedBlocks& blocks);
+void ResumeSse2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks);
+void ResumeAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks);
+void ResumeAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
+                  double* passes, double* orbitX, double* orbitY, double* magnitude,
+                  FinishedBlocks& blocks);
 void HeightsAvx512(const double* passes, const double* magnitude, std::size_t count,
                    int16_t quality, int16_t linearMode, int32_t* heights);
 

@@ -24,8 +24,15 @@ struct Avx2 {
 
 } // namespace
 
-void IterateAvx2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     IterateLanes<Avx2, 4>(re, im, count, quality, passes, magnitude, blocks);
+}
+
+void ResumeAvx2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks)
+{
+    IterateLanes<Avx2, 4, true>(re, im, count, quality, passes, magnitude, blocks, orbitX, orbitY);
 }

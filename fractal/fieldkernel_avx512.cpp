@@ -3,7 +3,8 @@
 // pass it made; the lanes are looked at only every few passes, or when some point reaches
 // Quality, and then every finished lane of a vector is stored and refilled at once with the
 // scatter and expand instructions. The operations per lane and their order are those of
-// Iterate(), so the outcome is bit for bit the same.
+// Iterate(), so the outcome is bit for bit the same. Resuming, a lane starts from the point's
+// orbit, its start moved back by the passes the point had made, and leaves its last z there.
 
 // GCC 12's AVX-512 header starts many intrinsics from a deliberately undefined vector, which
 // -Wmaybe-uninitialized reports wherever they are inlined.
@@ -43,10 +44,9 @@ unsigned Count(__mmask8 mask)
     return static_cast<unsigned>(std::popcount(static_cast<unsigned>(mask)));
 }
 
-} // namespace
-
-void IterateAvx512(const double* re, const double* im, std::size_t count, int16_t quality,
-                   double* passes, double* magnitude, FinishedBlocks& blocks)
+template <bool kResume>
+void Lanes(const double* re, const double* im, std::size_t count, int32_t quality, double* passes,
+           double* magnitude, FinishedBlocks& blocks, double* orbitX, double* orbitY)
 {
     if (quality <= 0 || count == 0) {
         NoPasses(count, passes, magnitude, blocks);
@@ -109,7 +109,14 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         const __m512i numbers =
             _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(next)), laneNumber);
         _mm512_mask_store_epi64(point + at, load, _mm512_maskz_expand_epi64(load, numbers));
-        _mm512_mask_store_pd(start + at, load, passCount);
+        // Resuming, the passes the points had made: their start lies that far back.
+        __m512d before = zero;
+        if constexpr (kResume) {
+            before = _mm512_maskz_expandloadu_pd(load, passes + next);
+            _mm512_mask_store_pd(start + at, load, _mm512_sub_pd(passCount, before));
+        } else {
+            _mm512_mask_store_pd(start + at, load, passCount);
+        }
         if (taken != wanted) {
             const auto idle = static_cast<__mmask8>(free & ~load);
             newCr = _mm512_mask_mov_pd(newCr, idle, zero);
@@ -123,11 +130,25 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         y[v] = _mm512_mask_mov_pd(y[v], free, zero);
         xx[v] = _mm512_mask_mov_pd(xx[v], free, zero);
         yy[v] = _mm512_mask_mov_pd(yy[v], free, zero);
+        if constexpr (kResume) {
+            const __m512d x0 = _mm512_maskz_expandloadu_pd(load, orbitX + next);
+            const __m512d y0 = _mm512_maskz_expandloadu_pd(load, orbitY + next);
+            x[v] = _mm512_mask_mov_pd(x[v], load, x0);
+            y[v] = _mm512_mask_mov_pd(y[v], load, y0);
+            xx[v] = _mm512_mask_mov_pd(xx[v], load, _mm512_mul_pd(x0, x0));
+            yy[v] = _mm512_mask_mov_pd(yy[v], load, _mm512_mul_pd(y0, y0));
+        }
         run[v] = static_cast<__mmask8>(run[v] | free);
         next += taken;
         active += taken;
         if (taken > 0) {
-            nextDeadline = std::min(nextDeadline, pass + static_cast<uint64_t>(quality));
+            if constexpr (kResume) { // the point that had made the most passes ends first
+                const auto most = static_cast<uint64_t>(_mm512_mask_reduce_max_pd(load, before));
+                nextDeadline =
+                    std::min(nextDeadline, pass + (static_cast<uint64_t>(quality) - most));
+            } else {
+                nextDeadline = std::min(nextDeadline, pass + static_cast<uint64_t>(quality));
+            }
         }
     };
 
@@ -157,9 +178,17 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
             // Eight points in a row, as when a whole vector reaches Quality together.
             _mm512_storeu_pd(passes + first, n);
             _mm512_storeu_pd(magnitude + first, m);
+            if constexpr (kResume) {
+                _mm512_storeu_pd(orbitX + first, x[v]);
+                _mm512_storeu_pd(orbitY + first, y[v]);
+            }
         } else {
             _mm512_mask_i64scatter_pd(passes, finished, index, n, 8);
             _mm512_mask_i64scatter_pd(magnitude, finished, index, m, 8);
+            if constexpr (kResume) {
+                _mm512_mask_i64scatter_pd(orbitX, finished, index, x[v], 8);
+                _mm512_mask_i64scatter_pd(orbitY, finished, index, y[v], 8);
+            }
         }
     };
 
@@ -171,8 +200,13 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         }
         const double soonest = _mm512_reduce_min_pd(earliest); // infinite when all are idle
         if (soonest != std::numeric_limits<double>::infinity()) {
-            nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) +
-                                                      static_cast<uint64_t>(quality));
+            if constexpr (kResume) { // a start may lie before the first pass of this call
+                nextDeadline = std::min(
+                    nextDeadline, static_cast<uint64_t>(soonest + static_cast<double>(quality)));
+            } else {
+                nextDeadline = std::min(nextDeadline, static_cast<uint64_t>(soonest) +
+                                                          static_cast<uint64_t>(quality));
+            }
         }
     };
 
@@ -257,6 +291,21 @@ void IterateAvx512(const double* re, const double* im, std::size_t count, int16_
         }
         reportFinishedBlocks();
     }
+}
+
+} // namespace
+
+void IterateAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
+                   double* passes, double* magnitude, FinishedBlocks& blocks)
+{
+    Lanes<false>(re, im, count, quality, passes, magnitude, blocks, nullptr, nullptr);
+}
+
+void ResumeAvx512(const double* re, const double* im, std::size_t count, int32_t quality,
+                  double* passes, double* orbitX, double* orbitY, double* magnitude,
+                  FinishedBlocks& blocks)
+{
+    Lanes<true>(re, im, count, quality, passes, magnitude, blocks, orbitX, orbitY);
 }
 
 void HeightsAvx512(const double* passes, const double* magnitude, std::size_t count,

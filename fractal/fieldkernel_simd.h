@@ -11,6 +11,9 @@
 // bailout. A lane whose point has finished stores its outcome and takes the next point; idle
 // lanes iterate c = 0, which never escapes. Each lane performs exactly the operations of
 // Iterate() in the same order, so the outcome is bit for bit the same.
+//
+// With kResume, a point starts where passes[i], orbitX[i] and orbitY[i] say (as Resume()
+// does), runs until it has made `quality` passes in all, and leaves its last z there.
 
 // Counts the finished points of each block and reports the blocks in order.
 class BlockCounter {
@@ -38,9 +41,10 @@ private:
     std::size_t m_reported = 0;
 };
 
-template <class S, int kVectors>
-void IterateLanes(const double* re, const double* im, std::size_t count, int16_t quality,
-                  double* passes, double* magnitude, FinishedBlocks& blocks)
+template <class S, int kVectors, bool kResume = false>
+void IterateLanes(const double* re, const double* im, std::size_t count, int32_t quality,
+                  double* passes, double* magnitude, FinishedBlocks& blocks,
+                  double* orbitX = nullptr, double* orbitY = nullptr)
 {
     if (quality <= 0) {
         NoPasses(count, passes, magnitude, blocks);
@@ -59,6 +63,7 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
     alignas(64) double yy[kSlots];
     std::size_t point[kSlots];
     uint64_t start[kSlots]; // the pass before the point's first, or kNever for an idle lane
+    uint64_t made[kSlots];  // the passes the point had made before (kResume)
     const auto passesWanted = static_cast<uint64_t>(quality);
     uint64_t pass = 0;
     uint64_t nextDeadline = kNever;
@@ -66,15 +71,24 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
     std::size_t active = 0;
 
     // Slot s takes the next point, or goes idle (c = 0, never escapes) when there is none. A
-    // point taken now reaches Quality at pass + Quality, which may bring the deadline on.
+    // point taken now reaches Quality at pass + Quality (less the passes it had made), which
+    // may bring the deadline on.
     auto refill = [&](int s) {
         x[s] = y[s] = xx[s] = yy[s] = 0.0;
+        made[s] = 0;
         if (next < count) {
             point[s] = next;
             cr[s] = re[next];
             ci[s] = im[next];
             start[s] = pass;
-            nextDeadline = std::min(nextDeadline, pass + passesWanted);
+            if constexpr (kResume) {
+                made[s] = static_cast<uint64_t>(passes[next]);
+                x[s] = orbitX[next];
+                y[s] = orbitY[next];
+                xx[s] = x[s] * x[s];
+                yy[s] = y[s] * y[s];
+            }
+            nextDeadline = std::min(nextDeadline, pass + (passesWanted - made[s]));
             ++next;
             ++active;
         } else {
@@ -141,10 +155,15 @@ void IterateLanes(const double* re, const double* im, std::size_t count, int16_t
                 continue; // idle
             }
             const double m = xx[s] + yy[s];
-            const uint64_t deadline = start[s] + passesWanted; // the pass that makes Quality
+            // The pass that makes Quality.
+            const uint64_t deadline = start[s] + (passesWanted - made[s]);
             if (m >= kBailout || deadline == pass) {
-                passes[point[s]] = static_cast<double>(pass - start[s]);
+                passes[point[s]] = static_cast<double>(made[s] + (pass - start[s]));
                 magnitude[point[s]] = m;
+                if constexpr (kResume) {
+                    orbitX[point[s]] = x[s];
+                    orbitY[point[s]] = y[s];
+                }
                 --active;
                 counter.Done(point[s]);
                 refill(s);

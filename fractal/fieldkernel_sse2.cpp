@@ -24,8 +24,15 @@ struct Sse2 {
 
 } // namespace
 
-void IterateSse2(const double* re, const double* im, std::size_t count, int16_t quality,
+void IterateSse2(const double* re, const double* im, std::size_t count, int32_t quality,
                  double* passes, double* magnitude, FinishedBlocks& blocks)
 {
     IterateLanes<Sse2, 6>(re, im, count, quality, passes, magnitude, blocks);
+}
+
+void ResumeSse2(const double* re, const double* im, std::size_t count, int32_t quality,
+                double* passes, double* orbitX, double* orbitY, double* magnitude,
+                FinishedBlocks& blocks)
+{
+    IterateLanes<Sse2, 6, true>(re, im, count, quality, passes, magnitude, blocks, orbitX, orbitY);
 }
