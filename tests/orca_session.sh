@@ -4,7 +4,9 @@
 # the real Orca, which speaks through no synthesizer and writes what it would say to its debug
 # log. COMMAND finds the log in $ORCA_LOG; Orca logs each utterance as "SPEECH OUTPUT: '...'".
 # Fails, never skips, when any part of the session does not start, and when Orca or the window
-# manager ends before COMMAND does. With ORCA_KEEP_LOG=FILE the log is copied to FILE at the end.
+# manager ends before COMMAND does, and when COMMAND runs longer than ORCA_SESSION_SECONDS (240
+# unless given), saying then what still runs. With ORCA_KEEP_LOG=FILE the log is copied to FILE at
+# the end.
 # ORCA_LAYOUT=laptop gives Orca its laptop keyboard layout (Caps Lock is the Orca modifier);
 # without it Orca has its desktop layout (Insert is the Orca modifier, the keypad reviews).
 #
@@ -53,6 +55,9 @@ if [ "${ORCA_SESSION_STAGE:-}" != session ]; then
     # Orca reads its user's customizations at start. Every line of its log is written at once
     # (the log is block-buffered otherwise); speech stays on, so that everything Orca says is
     # logged, but finds no synthesizer to speak with; braille, which has no display here, is off.
+    # Orca's hang check is off: it kills Orca (SIGKILL, "TIMEOUT: something has hung") when a
+    # step of its start takes 10 s, which registering with the accessibility registry does on a
+    # loaded machine; this session has time limits of its own.
     cat >"$XDG_DATA_HOME/orca/orca-customizations.py" <<'PYTHON'
 import orca.debug
 import orca.settings
@@ -61,6 +66,7 @@ if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
 orca.settings.speechServerFactory = ""
 orca.settings.enableBraille = False
+orca.settings.timeoutTime = 0
 PYTHON
     if [ "$ORCA_LAYOUT" = laptop ]; then
         cat >>"$XDG_DATA_HOME/orca/orca-customizations.py" <<'PYTHON'
@@ -98,7 +104,7 @@ stop_session() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
-    wait
+    wait 2>/dev/null # without bash's word that Orca was killed: this did it
 }
 trap stop_session EXIT
 
@@ -122,30 +128,45 @@ has_owner() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
 }
-wait_until 10 has_owner org.a11y.Bus || fail "the accessibility bus did not start"
+wait_until 30 has_owner org.a11y.Bus || fail "the accessibility bus did not start"
 
 openbox --sm-disable >"$ORCA_LOG.openbox" 2>&1 &
 openbox=$!
 pids+=("$openbox")
-wait_until 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
+wait_until 30 xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
 
 "$here/veltrano-orca" --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
 orca=$!
+x_answers() { timeout 5 xprop -root -notype _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+# orca_failed WHAT: fails, saying how Orca ended (its exit status, or the signal that ended
+# it), what it wrote and the end of its log, and whether the X server still answers.
+orca_failed() {
+    local how code=0
+    if kill -0 "$orca" 2>/dev/null; then
+        how="it still runs"
+    else
+        wait "$orca" 2>/dev/null || code=$?
+        orca= # ended and waited for: its number may be another process's now
+        how="it ended with status $code"
+        if [ "$code" -gt 128 ]; then
+            how="it was ended by signal $((code - 128)) (SIG$(kill -l $((code - 128))))"
+        fi
+    fi
+    x_answers || how="$how; the X server does not answer"
+    echo "Orca's output:" >&2
+    cat "$ORCA_LOG.out" >&2 || true
+    echo "The end of Orca's log:" >&2
+    tail -n 30 "$ORCA_LOG" >&2 2>/dev/null || true
+    fail "$1: $how"
+}
 # Orca is ready once its event loop runs; it logs this line just before.
 ready() { grep -q 'ORCA: Starting registry' "$ORCA_LOG" 2>/dev/null; }
-for _ in $(seq 300); do
+for _ in $(seq 600); do
     ready && break
     kill -0 "$orca" 2>/dev/null || break
     sleep 0.1
 done
-if ! ready; then
-    kill -0 "$orca" 2>/dev/null && why="it was not ready after 30 s" || why="it ended"
-    echo "Orca's output:" >&2
-    cat "$ORCA_LOG.out" >&2 || true
-    echo "The end of Orca's log:" >&2
-    tail -n 20 "$ORCA_LOG" >&2 2>/dev/null || true
-    fail "Orca did not start: $why"
-fi
+ready || orca_failed "Orca did not start within 60 s"
 if grep -q 'ORCA: Speech is not enabled' "$ORCA_LOG"; then
     fail "Orca's speech is off: what it would say is not logged"
 fi
@@ -157,8 +178,19 @@ echo "Orca $("$here/veltrano-orca" --version 2>/dev/null) ready after $((SECONDS
     "$ORCA_LAYOUT layout, log $ORCA_LOG"
 
 export ORCA_LOG QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# COMMAND has a time of its own, short of CTest's, so that a session that stalls says what
+# still ran instead of being ended without a word.
+limit=${ORCA_SESSION_SECONDS:-240}
 status=0
-"$@" || status=$?
-kill -0 "$orca" 2>/dev/null || fail "Orca ended during the session"
+timeout --kill-after=10 "$limit" "$@" || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    quiet=$(($(date +%s) - $(stat -c %Y "$ORCA_LOG")))
+    kill -0 "$orca" 2>/dev/null && alive="Orca runs" || alive="Orca has ended"
+    x_answers && alive="$alive, the X server answers" || alive="$alive, the X server does not answer"
+    echo "The end of Orca's log:" >&2
+    tail -n 30 "$ORCA_LOG" >&2 2>/dev/null || true
+    fail "the session ran out of its $limit s: $alive, and Orca's log was last written $quiet s ago"
+fi
+kill -0 "$orca" 2>/dev/null || orca_failed "Orca ended during the session"
 kill -0 "$openbox" 2>/dev/null || fail "the window manager ended during the session"
 exit "$status"

@@ -44,7 +44,8 @@ def check(condition, what):
 
 
 def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True,
+                          timeout=30).stdout
 
 
 class Orca:
@@ -115,6 +116,19 @@ class Orca:
         spoken = self.said(until, timeout)
         print(f"     {' '.join(keys)}: {spoken}", flush=True)
         return spoken
+
+    def settle(self, quiet=0.5, timeout=5):
+        """Waits until Orca's log has been still for quiet seconds (Orca is idle), or timeout."""
+        start = last = time.monotonic()
+        while time.monotonic() - start < timeout and time.monotonic() - last < quiet:
+            lines = self.lines()
+            if lines:
+                last = time.monotonic()
+            for line in lines:
+                found = UTTERANCE.search(line)
+                if found and not found.group(1).endswith(" "):
+                    self.everything.append(found.group(1))
+            time.sleep(0.05)
 
     def keys_after(self, xdotool_arguments, keysym, timeout=10):
         """Runs xdotool with the arguments and returns the key events Orca was given until it
@@ -256,6 +270,9 @@ def orca_keys_stay_with_orca(orca, layout):
     before = view_text(orca)
     check(before is not None and before.startswith("{"), "Ctrl+C puts the view on the clipboard")
     for name, arguments, keysym in ORCA_KEYS[layout]:
+        # Qt's bridge waits 100 ms for the screen reader's answer and then gives the key to the
+        # program: Orca should not be busy with what came before.
+        orca.settle()
         heard = orca.keys_after(arguments, keysym)
         pressed = [k for k in heard if k["type"] == "pressed" and same_key(k["id"], keysym)]
         print(f"     {name}: Orca was given {[(k['type'], hex(k['id'] or 0), k['consumed']) for k in heard]}",
