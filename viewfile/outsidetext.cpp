@@ -1,5 +1,7 @@
 #include "outsidetext.h"
 
+#include <QList>
+
 namespace {
 
 // C0 and C1 controls, DEL, and the bidirectional marks, embeddings, overrides and isolates.
