@@ -133,7 +133,9 @@ wait_until 30 has_owner org.a11y.Bus || fail "the accessibility bus did not star
 openbox --sm-disable >"$ORCA_LOG.openbox" 2>&1 &
 openbox=$!
 pids+=("$openbox")
-wait_until 30 xprop -root -notype _NET_SUPPORTING_WM_CHECK || fail "the window manager did not start"
+# xprop succeeds whether the property is there or not: the window manager is there once it is.
+wm_ready() { [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK) == *"window id"* ]]; }
+wait_until 30 wm_ready || fail "the window manager did not start ($(cat "$ORCA_LOG.openbox"))"
 
 "$here/veltrano-orca" --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
 orca=$!
@@ -192,5 +194,12 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     fail "the session ran out of its $limit s: $alive, and Orca's log was last written $quiet s ago"
 fi
 kill -0 "$orca" 2>/dev/null || orca_failed "Orca ended during the session"
-kill -0 "$openbox" 2>/dev/null || fail "the window manager ended during the session"
+if ! kill -0 "$openbox" 2>/dev/null; then
+    code=0
+    wait "$openbox" 2>/dev/null || code=$?
+    echo "The window manager's output:" >&2
+    cat "$ORCA_LOG.openbox" >&2 || true
+    x_answers || code="$code; the X server does not answer"
+    fail "the window manager ended during the session: status $code"
+fi
 exit "$status"

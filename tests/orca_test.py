@@ -17,10 +17,14 @@ import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from a11y_test import HOT_AREAS  # noqa: E402  the names of the hot areas live there
+
+# An utterance that names a control of the main window, as focus gives it ("Exit push button.").
+CONTROL_NAMED = rf"^({'|'.join(re.escape(n) for n in HOT_AREAS + ['Overview map', '3D view'])}) "
 
 # One utterance per line: "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" and the voice it would use.
 # The echo of a key ends in a space inside the quotes ("tab ", "left control ").
@@ -108,12 +112,13 @@ class Orca:
             time.sleep(0.05)
         return spoken
 
-    def spoken_after(self, *keys, until=None, timeout=2.5):
-        """Presses the keys (xdotool names) and returns what Orca said after them."""
+    def spoken_after(self, *keys, until=None, timeout=None):
+        """Presses the keys (xdotool names) and returns what Orca said after them: until it says
+        what until matches (at most 10 s, for a loaded machine), or until it is quiet."""
         self.skip()
         for key in keys:
             xdotool("key", key)
-        spoken = self.said(until, timeout)
+        spoken = self.said(until, timeout or (10 if until else 2.5))
         print(f"     {' '.join(keys)}: {spoken}", flush=True)
         return spoken
 
@@ -254,32 +259,72 @@ ORCA_KEYS = {
 }
 
 
+class Program:
+    """The program started with its standard error read as it comes (and passed on): Qt's
+    accessibility bridge says there when it gave up waiting for the screen reader."""
+
+    # Qt's bridge waits 100 ms for the screen reader's answer to a key, then gives the key to
+    # the program (and says so); on a loaded machine that is Orca's keys going to the program.
+    GAVE_UP = "QSpiApplication::keyEventError"
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], env=dict(os.environ, QT_QPA_PLATFORM="xcb"),
+                                        stderr=subprocess.PIPE, text=True, errors="replace")
+        self.gave_up = 0
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            if self.GAVE_UP in line:
+                self.gave_up += 1
+            sys.stderr.write(line)
+            sys.stderr.flush()
+
+
 def view_text(orca):
     """The view as the program keeps it: Ctrl+C, then the text on the clipboard; None when the
     program did not say it copied it."""
-    spoken = orca.spoken_after("ctrl+c", until=r"\bview copied\b", timeout=10)
+    spoken = orca.spoken_after("ctrl+c", until=r"\bview copied\b")
     if not any("view copied" in s for s in spoken):
         return None
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                           text=True, timeout=10).stdout
 
 
-def orca_keys_stay_with_orca(orca, layout):
+def put_back(orca, view):
+    """Shows a view again: its text on the clipboard, then Ctrl+V."""
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=view, text=True, check=True,
+                   timeout=10)
+    orca.spoken_after("ctrl+v", until=r"\bpasted view\b", timeout=20)
+    return view_text(orca)
+
+
+def orca_keys_stay_with_orca(orca, layout, program, attempts=3):
     """Presses each of Orca's keys of the layout and checks that Orca was given the press and
-    that the view the program keeps is the one before it."""
+    that the view the program keeps is the one before it. Where the view changed because Qt's
+    bridge gave up waiting for Orca (a loaded machine), the view is put back and the key pressed
+    again, up to attempts times; a change without that is the program's."""
     before = view_text(orca)
     check(before is not None and before.startswith("{"), "Ctrl+C puts the view on the clipboard")
     for name, arguments, keysym in ORCA_KEYS[layout]:
-        # Qt's bridge waits 100 ms for the screen reader's answer and then gives the key to the
-        # program: Orca should not be busy with what came before.
-        orca.settle()
-        heard = orca.keys_after(arguments, keysym)
+        for attempt in range(attempts):
+            # Orca should not be busy with what came before when the key comes.
+            orca.settle()
+            gave_up = program.gave_up
+            heard = orca.keys_after(arguments, keysym)
+            after = view_text(orca)
+            late = program.gave_up > gave_up
+            if after == before or not late or attempt + 1 == attempts or before is None:
+                break
+            print(f"     {name}: Qt's bridge gave the key to the program before Orca answered;"
+                  " the view is put back and the key pressed again", flush=True)
+            if put_back(orca, before) != before:
+                break
         pressed = [k for k in heard if k["type"] == "pressed" and same_key(k["id"], keysym)]
         print(f"     {name}: Orca was given {[(k['type'], hex(k['id'] or 0), k['consumed']) for k in heard]}",
               flush=True)
         check(pressed != [], f"{name}: Orca hears the press, before the program")
         check(any(k["consumed"] for k in pressed), f"{name}: Orca keeps it for itself")
-        after = view_text(orca)
         check(after is not None and after == before, f"{name}: the view stays as it was")
         if after is not None:
             before = after
@@ -288,8 +333,7 @@ def orca_keys_stay_with_orca(orca, layout):
 def main_window_focus(orca):
     """What Orca says once the main window has come after the splash: until it names a control
     of the main window (the splash's own late words, "Veltrano dialog.", are not the window)."""
-    controls = [re.escape(n) for n in HOT_AREAS + ["Overview map", "3D view"]]
-    return orca.said(until=rf"^({'|'.join(controls)}) ", timeout=30, quiet=1.0)
+    return orca.said(until=CONTROL_NAMED, timeout=30, quiet=1.0)
 
 
 def stop(process):
@@ -303,13 +347,14 @@ def stop(process):
 
 def laptop(program, orca, started):
     """Orca's laptop layout: its keys with Caps Lock are Orca's; the program's own keys work."""
-    veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    started_program = Program(program)
+    veltrano = started_program.process
     try:
         if close_splash(veltrano, orca):
             first = main_window_focus(orca)
             print(f"     after the splash: {first}", flush=True)
             check(any(s.startswith("3D view ") for s in first), "the main window comes, on the 3D view")
-            orca_keys_stay_with_orca(orca, "laptop")
+            orca_keys_stay_with_orca(orca, "laptop", started_program)
             mode = r"\b(linear|logarithmic)\b"
             spoken = orca.spoken_after("l", until=mode)
             check(any(re.search(mode, s) for s in spoken), "L alone still switches the calculation mode")
@@ -331,7 +376,8 @@ def main():
     if layout != "desktop":
         return laptop(program, orca, started)
 
-    veltrano = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    started_program = Program(program)
+    veltrano = started_program.process
     try:
         if not close_splash(veltrano, orca):
             return 1
@@ -347,7 +393,7 @@ def main():
         round_ = []
         closed = False
         for _ in range(len(names) + 1):
-            spoken = orca.spoken_after("Tab")
+            spoken = orca.spoken_after("Tab", until=CONTROL_NAMED)
             name = next((n for s in spoken for n in names if s.startswith(n + " ")), None)
             check(name is not None, f"Tab: Orca names a known control ({spoken})")
             closed = name is not None and name in round_[:1]
@@ -364,14 +410,15 @@ def main():
               f"the first focus after the splash is the 3D view ({focused[:1]})")
         check("3D view" in round_, "the 3D view is in the Tab round")
 
-        def says(keys, pattern, what, timeout=2.5):
+        def says(keys, pattern, what, timeout=10):
             spoken = orca.spoken_after(*keys, until=pattern, timeout=timeout)
             check(any(re.search(pattern, s) for s in spoken), f"{what}: /{pattern}/")
             return spoken
 
         def focus(name):
             for _ in range(len(names) + 1):
-                if any(s.startswith(name + " ") for s in orca.spoken_after("Tab")):
+                spoken = orca.spoken_after("Tab", until=CONTROL_NAMED)
+                if any(s.startswith(name + " ") for s in spoken):
                     return True
             return check(False, f"Tab reaches {name}")
 
@@ -380,7 +427,7 @@ def main():
             says(["space"], r"\bdistance 220\b", "the zoom hot area moves the camera to distance 220")
         says(["Prior"], r"\biterations 30\b", "Page Up sets quality 30")
         says(["l"], r"\blinear\b", "L sets the linear mode")
-        created = says(["ctrl+Return"], r"\bwidth 4\b", "CREATE says it is done, with the width", timeout=10)
+        created = says(["ctrl+Return"], r"\bwidth 4\b", "CREATE says it is done, with the width", timeout=20)
         centre, unit = complex_at(r"\bcentre " + COMPLEX, created)
         check(near(centre, unit, DEFAULT_MIN + complex(DEFAULT_WIDTH, DEFAULT_WIDTH) / 2, 0),
               f"CREATE says the centre 0 + 0 i (said {centre})")
@@ -401,14 +448,14 @@ def main():
                     check(numbers(r"\bno escape within 30 iterations\b", spoken) is not None,
                           f"{keys[0]}: no escape within 30 iterations")
             # Enter zooms in by 2 at the crosshair: the window about -0.98675 to 1.01325.
-            zoomed = says(["Return"], r"\bwidth 2\b", "Enter zooms in to width 2", timeout=10)
+            zoomed = says(["Return"], r"\bwidth 2\b", "Enter zooms in to width 2", timeout=20)
             centre, unit = complex_at(r"\bcentre " + COMPLEX, zoomed)
             check(near(centre, unit, complex(0.01325, 0.01325), 0.00001),
                   f"the zoom says the centre 0.01325 + 0.01325 i (said {centre})")
 
         print("== Orca's own keys are Orca's: the program leaves them alone")
         if focus("3D view"):
-            orca_keys_stay_with_orca(orca, "desktop")
+            orca_keys_stay_with_orca(orca, "desktop", started_program)
         # A click on the 3D view gives it the keys: they come to the window, not to the
         # drawing surface inside it.
         window = xdotool("getactivewindow").strip()
@@ -426,11 +473,11 @@ def main():
     try:
         if close_splash(host, orca):
             orca.said(until="camera at", timeout=15, quiet=1.0)
-            spoken = orca.spoken_after("F12", until=r"\bOK\b", timeout=10)
+            spoken = orca.spoken_after("F12", until=r"\bOK\b", timeout=20)
             check(any(re.search(r"\b(alert|dialog)\b.*GL reports error", s) for s in spoken),
                   "the box is spoken as an alert titled GL reports error")
             check("invalid enumerant." in spoken, "and its text, the surface's error")
-            after = orca.spoken_after("Return", until="angle 10", timeout=5)
+            after = orca.spoken_after("Return", until="angle 10", timeout=15)
             check(any("angle 10" in s for s in after), "closed, the frame is drawn and said")
     finally:
         stop(host)

@@ -12,14 +12,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display and exports DISPLAY.
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display and exports DISPLAY. The server never
+# resets: one resets when its last client leaves and meanwhile turns new connections away, so a
+# short-lived client (xprop, xdotool) would make the session's next program fail to open the
+# display ("Failed to open the display"), or lose it again at once.
 start_xvfb() {
     screen_w=${1%x*}
     screen_h=${1#*x}
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
     x_cleanup+=($!)
     local number
     read -r number <"$fifo"
