@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#include "fieldexport.h"
 #include "outsidetext.h"
 
 namespace {
@@ -13,8 +14,9 @@ const QString kProgram = QString::fromLatin1(kProgramName);
 const QCommandLineOption kExport(QStringLiteral("export"),
                                  QStringLiteral("render the picture of the start view, or of "
                                                 "FILE, into OUT.png without showing a window, "
+                                                "or write its field of samples into OUT.csv, "
                                                 "and exit"),
-                                 QStringLiteral("OUT.png"));
+                                 QStringLiteral("OUT"));
 const QCommandLineOption kSize(QStringLiteral("size"),
                                QStringLiteral("the picture's side in pixels, %1 to %2 (only "
                                               "with --export; default: the view's size on the "
@@ -171,6 +173,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (!result.Exports()) {
             return Failure(QStringLiteral("--size sets the side of an exported picture; it needs "
                                           "--export"));
+        }
+        if (IsFieldExport(result.exportPath)) {
+            return Failure(QStringLiteral("--size sets the side of an exported picture; a field "
+                                          "(.csv) always has 151 x 151 samples"));
         }
         const QString value = parser.value(kSize);
         bool isNumber = false;

@@ -20,6 +20,7 @@
 #include "narration.h"
 #include "navigation.h"
 #include "overviewdisc.h"
+#include "overviewmap.h"
 #include "screenplacement.h"
 #include "setup.h"
 #include "skinimage.h"

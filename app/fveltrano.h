@@ -7,7 +7,6 @@
 #include <string>
 
 #include "commandhost.h"
-#include "overviewmap.h"
 #include "panelfeedback.h"
 #include "panellayout.h"
 #include "shownview.h"

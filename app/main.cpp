@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "displayoptions.h"
 #include "displayreach.h"
+#include "fieldexport.h"
 #include "fstartup.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(ArgumentsAfterProgramName(argc, argv));
     if (commandLine.action != CommandLine::Action::Run) {
         return FinishWithoutWindow(commandLine);
+    }
+    if (commandLine.Exports() && IsFieldExport(commandLine.exportPath)) {
+        return ExportField(commandLine.file, commandLine.exportPath); // numbers need no display
     }
     DisplayProbe display;
     if (!display.Missing().isEmpty()) {

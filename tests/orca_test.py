@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """What a screen reader user hears: the program driven by its keys under the real Orca.
 
-Usage: orca_session.sh /usr/bin/python3 orca_test.py PROGRAM HOST, where HOST is the program
-with a key that makes its surface fail (tests/orcahost.cpp). The session gives the X server,
+Usage: orca_session.sh /usr/bin/python3 orca_test.py PROGRAM HOST PANELPLACE, where HOST is the
+program with a key that makes its surface fail (tests/orcahost.cpp) and PANELPLACE the build's
+tools/panelplace, which tells where the controls are. What the field holds at a point is asked
+of the program itself (veltrano --export FIELD.csv VIEW). The session gives the X server,
 the window manager, D-Bus and Orca, and names Orca's debug log in ORCA_LOG. This test starts
 the program, closes the splash with a click, presses keys with xdotool and reads, after each
 key, what Orca said: the utterances its log records as "SPEECH OUTPUT: '...'", without the
@@ -12,11 +14,11 @@ clipboard). With ORCA_LAYOUT=laptop (Orca's laptop layout, which the session giv
 only the keys of that layout.
 """
 
-import math
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -191,30 +193,47 @@ def near(said, unit, point, slack):
 
 # The figures of the program that the checks below are held against.
 DEFAULT_MIN = complex(-2, -2)  # the default view window: -2 to 2 on both axes
-VIEW_CENTRE = (300, 220)  # the middle of the 3D view, in the window
 DEFAULT_WIDTH = 4.0
-GRID = 151  # samples per axis
-PLOT_ORIGIN = (512, 160)  # the map's pixel of grid point 0, 0; one pixel for every second one
-DISC_CENTRE = (550, 198)
 SHIFT_STEP = 8  # map pixels per arrow with Shift
 
 
-def escape(point, quality, linear):
-    """Passes and height of a point: the escape-time rule of the program, for the oracle."""
-    n = x = y = xx = yy = 0.0
-    while xx + yy < 10000 and n < quality:
-        x, y = xx - yy + point.real, 2 * x * y + point.imag
-        xx, yy = x * x, y * y
-        n += 1
-    v = 220 / quality * n + 30 if linear else (20 * math.log(xx + yy) + 30 if xx + yy else -math.inf)
-    return int(n), round(min(max(v, 0), 255))  # round: halves to the even neighbour
+def place(name):
+    """Where the program's panel layout puts a control: left, top, width, height."""
+    return tuple(int(n) for n in subprocess.run([sys.argv[3], name], capture_output=True, text=True,
+                                                check=True, timeout=10).stdout.split())
 
 
-def zoomed_at(pixel, window_min=DEFAULT_MIN, width=DEFAULT_WIDTH):
-    """The sample point that a press on a pixel of the map zooms at: cell 2u, 2v."""
-    step = width / GRID
-    u, v = pixel[0] - PLOT_ORIGIN[0], pixel[1] - PLOT_ORIGIN[1]
-    return window_min + complex(2 * u * step, 2 * v * step)
+def middle(name):
+    left, top, width, height = place(name)
+    return left + width // 2, top + height // 2
+
+
+class Field:
+    """The field of a view as the program exports it (veltrano --export FIELD.csv VIEW): the
+    sample at each row and column, its point, its passes (None when it does not escape within
+    the limit) and its height."""
+
+    def __init__(self, program, view):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "view.veltrano")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(view)
+            csv = os.path.join(folder, "field.csv")
+            subprocess.run([program, "--export", csv, path], check=True, timeout=60)
+            with open(csv, encoding="ascii") as file:
+                lines = file.read().splitlines()
+        self.limit = int(lines[0].removeprefix("# limit "))
+        self.samples = {}
+        for line in lines[2:]:
+            row, column, re_, im, passes, _, height = line.split(",")
+            self.samples[int(row), int(column)] = (complex(float(re_), float(im)),
+                                                   int(passes) if passes else None, int(height))
+
+    def under(self, pixel):
+        """The sample a press on a pixel of the map zooms at: the map's pixel u, v shows grid
+        point 2u, 2v, and a press zooms at that one."""
+        left, top, _, _ = place("map")
+        return self.samples[2 * (pixel[1] - top), 2 * (pixel[0] - left)]
 
 
 def close_splash(process, orca):
@@ -431,17 +450,21 @@ def main():
         centre, unit = complex_at(r"\bcentre " + COMPLEX, created)
         check(near(centre, unit, DEFAULT_MIN + complex(DEFAULT_WIDTH, DEFAULT_WIDTH) / 2, 0),
               f"CREATE says the centre 0 + 0 i (said {centre})")
+        shown = view_text(orca)
+        check(shown is not None, "Ctrl+C copies the view just created")
 
         # The map: the point the crosshair zooms at, and what the field holds there.
-        if focus("Overview map"):
-            for keys, pixel in ((["shift+Right"], (DISC_CENTRE[0] + SHIFT_STEP, DISC_CENTRE[1])),
-                                (["shift+Left"], DISC_CENTRE)):
+        if shown is not None and focus("Overview map"):
+            field = Field(program, shown)
+            check(field.limit == 30, f"the field is sampled with 30 passes (the export says {field.limit})")
+            disc = middle("disc")
+            for keys, pixel in ((["shift+Right"], (disc[0] + SHIFT_STEP, disc[1])),
+                                (["shift+Left"], disc)):
                 spoken = orca.spoken_after(*keys, until=COMPLEX)
-                point = zoomed_at(pixel)
+                point, n, height = field.under(pixel)
                 said, unit = complex_at(COMPLEX, spoken)
                 check(near(said, unit, point, 0), f"{keys[0]}: the crosshair is at {point:.4f} (said {said})")
-                n, height = escape(point, quality=30, linear=True)
-                if n < 30:
+                if n is not None:
                     check(numbers(rf"\bescapes after {n} iterations?, height {height}\b", spoken) is not None,
                           f"{keys[0]}: escapes after {n} iterations, height {height}")
                 else:
@@ -459,7 +482,7 @@ def main():
         # A click on the 3D view gives it the keys: they come to the window, not to the
         # drawing surface inside it.
         window = xdotool("getactivewindow").strip()
-        xdotool("mousemove", "--window", window, *map(str, VIEW_CENTRE), "click", "1")
+        xdotool("mousemove", "--window", window, *map(str, middle("GL")), "click", "1")
         xdotool("mousemove", "0", "0")
         says(["Right"], r"\bangle \d+ ?°", "after a click on the 3D view, Right turns the camera")
 

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -29,6 +30,8 @@ private slots:
     void otherPlatformsAreLeftToQt_data();
     void otherPlatformsAreLeftToQt();
     void probeHoldsTheXServerUntilClosed();
+    void fieldExport_data();
+    void fieldExport();
 
 private:
     // The program with nothing of a display in its environment, plus the given variables; the
@@ -200,7 +203,7 @@ void TestCommandLine::withoutDisplay_data()
     QTest::addColumn<QString>("err");
 
     const QString usage = QStringLiteral("\nUsage: veltrano \\[OPTION\\]\\.\\.\\. \\[FILE\\]\n.*"
-                                         "--export=OUT.png.*--size=N.*-h, --help.*-v, --version"
+                                         "--export=OUT.*--size=N.*-h, --help.*-v, --version"
                                          ".*xvfb-run -a veltrano --export out.png\n");
     const QString help = usage.mid(1);
     const QString version =
@@ -223,6 +226,7 @@ void TestCommandLine::withoutDisplay_data()
     wrong("export twice", {"--export", "a.png", "--export", "b.png"}, "--export");
     wrong("help with a value", {"--help=yes"}, "--help");
     wrong("size without export", {"--size", "800"}, "--export");
+    wrong("size of a field", {"--export", "o.csv", "--size", "800"}, "151 x 151 samples");
     wrong("size not a number", {"--export", "o.png", "--size", "big"}, "'big'");
     wrong("size with a unit", {"--export", "o.png", "--size=800px"}, "'800px'");
     wrong("size with a fraction", {"--export", "o.png", "--size=800.0"}, "'800.0'");
@@ -342,6 +346,117 @@ void TestCommandLine::probeHoldsTheXServerUntilClosed()
     probe.Close();
     // The probe was its only client: now the server ends, so the check above meant something.
     QVERIFY2(server.waitForFinished(10000), "the X server outlived the probe's connection");
+}
+
+namespace {
+
+// The escape-time rule as its definition words it, slowly, for the oracle: the passes made and
+// the height, rounded half to even. The passes are empty when |z|^2 stays below 10000.
+struct Sample {
+    QString passes;
+    int height = 0;
+};
+
+Sample Oracle(double re, double im, int quality, bool linear)
+{
+    double x = 0, y = 0, xx = 0, yy = 0;
+    int n = 0;
+    while (n < quality && xx + yy < 10000) {
+        const double newY = 2 * x * y + im;
+        x = xx - yy + re;
+        y = newY;
+        ++n;
+        xx = x * x;
+        yy = y * y;
+    }
+    double v = linear ? 220.0 / quality * n + 30 : 20 * std::log(xx + yy) + 30;
+    v = v > 255 ? 255 : v;
+    v = v < 0 || std::isnan(v) ? 0 : v;
+    return {xx + yy >= 10000 ? QString::number(n) : QString(), int(std::nearbyint(v))};
+}
+
+} // namespace
+
+// --export OUT.csv writes the field of a view, with no display: one line per sample, each point
+// in decimals that read back to the point sampled, its passes and its height by the rule that
+// the view file names, held against the rule computed here.
+void TestCommandLine::fieldExport_data()
+{
+    QTest::addColumn<QString>("view"); // the file's text; empty: the start view
+    QTest::addColumn<double>("reMin");
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("reMax");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<bool>("linear");
+    const QString file = QStringLiteral(
+        R"({"calculation": "%1", "camera": {"angle": 0, "distance": 200, "height": 100},)"
+        R"( "format": "veltrano-view", "mapping": "flat", "quality": %2, "version": 1,)"
+        R"( "window": {"imMax": %3, "imMin": %4, "reMax": %5, "reMin": %6}})");
+    QTest::newRow("start view") << QString() << -2.0 << -2.0 << 2.0 << 20 << false;
+    QTest::newRow("linear 120")
+        << file.arg("linear").arg(120).arg(0.1425).arg(0.0775).arg(-0.7125).arg(-0.7775) << -0.7775
+        << 0.0775 << -0.7125 << 120 << true;
+    QTest::newRow("logarithmic 50")
+        << file.arg("logarithmic").arg(50).arg(1.25).arg(-0.75).arg(0.5).arg(-1.5) << -1.5 << -0.75
+        << 0.5 << 50 << false;
+}
+
+void TestCommandLine::fieldExport()
+{
+    QFETCH(QString, view);
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, reMax);
+    QFETCH(int, quality);
+    QFETCH(bool, linear);
+
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("--export"), dir.filePath(QStringLiteral("Field.CSV"))};
+    if (!view.isEmpty()) {
+        QFile file(dir.filePath(QStringLiteral("v.veltrano")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(view.toUtf8());
+        file.close();
+        arguments << file.fileName();
+    }
+    QProcess program;
+    program.setProcessEnvironment(Environment({}));
+    program.start(QStringLiteral(VELTRANO_BINARY), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+
+    QFile csv(arguments[1]);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 2 + 151 * 151 + 1); // the last line ends too
+    QCOMPARE(lines[0], QByteArray("# limit ") + QByteArray::number(quality));
+    QCOMPARE(lines[1], QByteArray("row,column,re,im,escape,smooth,height"));
+    QCOMPARE(lines.last(), QByteArray());
+    const double step = (reMax - reMin) / 151;
+    int escaping = 0;
+    for (int row = 0; row < 151; ++row) {
+        for (int column = 0; column < 151; ++column) {
+            const QList<QByteArray> cells = lines[2 + column + 151 * row].split(',');
+            QCOMPARE(cells.size(), 7);
+            const double re = reMin + column * step;
+            const double im = imMin + row * step;
+            const Sample sample = Oracle(re, im, quality, linear);
+            const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
+            QVERIFY2(cells[0].toInt() == row && cells[1].toInt() == column, qPrintable(where));
+            QVERIFY2(cells[2].toDouble() == re && cells[3].toDouble() == im, qPrintable(where));
+            QVERIFY2(QString::fromLatin1(cells[4]) == sample.passes,
+                     qPrintable(where + QStringLiteral(": passes ") + cells[4] +
+                                QStringLiteral(", not ") + sample.passes));
+            QVERIFY2(cells[5].isEmpty() == sample.passes.isEmpty(), qPrintable(where));
+            QVERIFY2(cells[6].toInt() == sample.height,
+                     qPrintable(where + QStringLiteral(": height ") + cells[6] +
+                                QStringLiteral(", not %1").arg(sample.height)));
+            escaping += !sample.passes.isEmpty();
+        }
+    }
+    // Every table row has samples of both kinds, so neither column can pass by being constant.
+    QVERIFY2(escaping > 0 && escaping < 151 * 151, qPrintable(QString::number(escaping)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

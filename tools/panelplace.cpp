@@ -1,7 +1,8 @@
 // Prints where the panel layout puts a control, for the shell scripts that drive the program:
 // "left top width height" in window pixels.
 // Usage: panelplace NAME   (a hot area, lamp or bar by its name; GL for the 3D view; map for
-//                           the square of the overview map; window)
+//                           the square of the overview map, whose top left pixel shows grid
+//                           point 0, 0; disc for the square around the round map; window)
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,11 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(name, "map") == 0) {
         Print(panel::kMap);
+        return 0;
+    }
+    if (std::strcmp(name, "disc") == 0) {
+        const int radius = static_cast<int>(panel::kDiscRadius);
+        Print({panel::kDiscCentreX - radius, panel::kDiscCentreY - radius, 2 * radius, 2 * radius});
         return 0;
     }
     if (std::strcmp(name, "GL") == 0) {

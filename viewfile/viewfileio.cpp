@@ -190,6 +190,11 @@ QString WriteView(const QString& path, const View& view)
     return Save(path, EncodeView(view));
 }
 
+QString WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    return Save(path, bytes);
+}
+
 QList<QByteArray> PictureFormats()
 {
     QList<QByteArray> formats{"png"};

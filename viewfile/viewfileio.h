@@ -31,6 +31,9 @@ Decoded ReadView(const QString& path);
 // file and the problem.
 QString WriteView(const QString& path, const View& view);
 
+// Writes `bytes` as the file at `path` as WriteView writes a view file: whole, or not at all.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 // The picture formats WritePicture writes, as Qt's image plugins name them: "png", and "jpeg"
 // where a plugin provides it.
 QList<QByteArray> PictureFormats();
