@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "commandline.h"
-#include "depth.h"
-#include "field.h"
+#include "createfractal.h"
 #include "outsidetext.h"
 #include "view.h"
 #include "viewfileio.h"
@@ -35,16 +34,10 @@ int ExportField(const QString& file, const QString& out)
         }
         ApplyView(*read.view, state);
     }
-    // The heights as the landscape has them, and each sample's escape at the same limit.
-    SampleField(state, kSamples, [](int) {});
-    const std::optional<DepthField> field = SampleDepthField(PlaneWindow::Of(state), state.Quality);
-    std::vector<int32_t> heights(static_cast<std::size_t>(kSamples) * kSamples);
-    for (int y = 0; y < kSamples; ++y) {
-        for (int x = 0; x < kSamples; ++x) {
-            heights[static_cast<std::size_t>(x + kSamples * y)] = state.HeightField(x, y);
-        }
-    }
-    const std::string csv = DepthCsv(*field, heights);
+    // The field as the window would create it, and the heights the landscape has.
+    const std::optional<DepthField> field = SampleStateField(state);
+    const std::string csv =
+        DepthCsv(*field, DepthHeights(*field, state.Depth.relief, state.LinearMode));
     const QString error = WriteWholeFile(out, QByteArray::fromStdString(csv));
     return error.isEmpty() ? kExitSuccess : FieldFailure(error);
 }

@@ -17,3 +17,42 @@ void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel
     feedback.EndBusy(Lamp::Create);
     feedback.ClearProgress(Bar::CreateProgress);
 }
+
+int32_t FixedLimit(const ViewState& state)
+{
+    return state.Depth.limit != 0 ? state.Depth.limit : int32_t{state.Quality};
+}
+
+std::optional<DepthField> SampleStateField(const ViewState& state, const DepthProgress& progress)
+{
+    const PlaneWindow window = PlaneWindow::Of(state);
+    if (!state.Depth.automatic) {
+        return SampleDepthField(window, FixedLimit(state), progress);
+    }
+    std::optional<DepthChoice> choice =
+        ChooseDepth(window, kAutoDepthPasses, kDepthLimitMax, progress);
+    if (!choice) {
+        return std::nullopt;
+    }
+    return std::move(choice->field);
+}
+
+std::optional<int32_t> CreateField(ViewState& state, StatusFeedback& feedback,
+                                   const DepthProgress& progress)
+{
+    if (state.Depth.AsPanel()) {
+        CreateFractal(state, feedback);
+        return state.Quality;
+    }
+    feedback.BeginBusy(Lamp::Create);
+    const std::optional<DepthField> field = SampleStateField(state, progress);
+    if (field) {
+        StoreHeights(DepthHeights(*field, state.Depth.relief, state.LinearMode), state.HeightField);
+    }
+    feedback.EndBusy(Lamp::Create);
+    feedback.ClearProgress(Bar::CreateProgress);
+    if (!field) {
+        return std::nullopt;
+    }
+    return field->limit;
+}

@@ -495,7 +495,27 @@ std::vector<int32_t> ReliefHeights(const DepthField& field)
 
 void StoreRelief(const DepthField& field, HeightGrid& grid)
 {
-    const std::vector<int32_t> heights = ReliefHeights(field);
+    StoreHeights(ReliefHeights(field), grid);
+}
+
+std::vector<int32_t> ModeHeights(const DepthField& field, int16_t linearMode)
+{
+    std::vector<int32_t> heights(field.records.size());
+    for (std::size_t i = 0; i < field.records.size(); ++i) {
+        const EscapeRecord& record = field.records[i];
+        heights[i] =
+            RoundHalfEven(MapHeight({record.passes, record.magnitude}, field.limit, linearMode));
+    }
+    return heights;
+}
+
+std::vector<int32_t> DepthHeights(const DepthField& field, bool relief, int16_t linearMode)
+{
+    return relief ? ReliefHeights(field) : ModeHeights(field, linearMode);
+}
+
+void StoreHeights(const std::vector<int32_t>& heights, HeightGrid& grid)
+{
     for (int y = 0; y < kSamples; ++y) {
         for (int x = 0; x < kSamples; ++x) {
             grid(x, y) = heights[static_cast<std::size_t>(x + kSamples * y)];

@@ -14,13 +14,11 @@
 #include "escapevalue.h"
 #include "fieldkernel.h"
 #include "planewindow.h"
+#include "settings.h"
 #include "viewstate.h"
 
-// The limits of passes a deep field may have.
-constexpr int32_t kDepthLimitMin = 20;
-constexpr int32_t kDepthLimitMax = 1000000;
-// Automatic depth starts at this limit and doubles it.
-constexpr int32_t kAutoDepthStart = 120;
+// The limits of passes a deep field may have, kDepthLimitMin..kDepthLimitMax, and automatic
+// depth's first try, kAutoDepthStart, which it doubles, are settings (settings.h).
 // Automatic depth stops once a doubling changes fewer than this share of the samples, and
 // fewer than kAutoDepthSettledEscaping of those that escape: while only a few have escaped,
 // a doubling that adds a few more has not settled.
@@ -130,6 +128,17 @@ std::vector<int32_t> ReliefHeights(const DepthField& field);
 
 // The relief heights in the height grid the landscape is drawn from (cells 0..150 each way).
 void StoreRelief(const DepthField& field, HeightGrid& grid);
+
+// The heights of the calculation mode at the field's own limit: for every sample (x + 151 * y)
+// RoundHalfEven(MapHeight(its outcome, field.limit, linearMode)), as the panel's rule gives
+// them at a Quality of that limit.
+std::vector<int32_t> ModeHeights(const DepthField& field, int16_t linearMode);
+
+// The heights a field is drawn with: relief, or the calculation mode at the field's limit.
+std::vector<int32_t> DepthHeights(const DepthField& field, bool relief, int16_t linearMode);
+
+// Heights of the samples (x + 151 * y) in the height grid (cells 0..150 each way).
+void StoreHeights(const std::vector<int32_t>& heights, HeightGrid& grid);
 
 // The field as CSV: the line "# limit N", the header "row,column,re,im,escape,smooth,height",
 // then one line per sample, row by row: the row (y) and column (x), re and im in the shortest

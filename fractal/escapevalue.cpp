@@ -36,7 +36,7 @@ Escape Resume(double re, double im, int32_t quality, Orbit& orbit)
     return {n, xx + yy};
 }
 
-double MapHeight(Escape escape, int16_t quality, int16_t linearMode)
+double MapHeight(Escape escape, int32_t quality, int16_t linearMode)
 {
     double v = linearMode != 0 ? (kLinearSpan / quality) * escape.passes + kHeightOffset
                                : kLogFactor * std::log(escape.magnitude) + kHeightOffset;

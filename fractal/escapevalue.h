@@ -34,9 +34,10 @@ struct Orbit {
 // Iterate() is Resume() from z = 0.
 Escape Resume(double re, double im, int32_t quality, Orbit& orbit);
 
-// Height 0..255 (not rounded) of an escape outcome: linear in the passes, or logarithmic in the
+// Height 0..255 (not rounded) of an escape outcome after at most `quality` passes (the panel's
+// Quality or a deeper limit): linear in the passes, or logarithmic in the
 // final |z|^2. NaN becomes 0, +inf 255, -inf 0.
-double MapHeight(Escape escape, int16_t quality, int16_t linearMode);
+double MapHeight(Escape escape, int32_t quality, int16_t linearMode);
 
 // The height of the point re + im*i, as a Double from 0 to 255.
 double EscapeValue(double re, double im, int16_t Quality, int16_t LinearMode);

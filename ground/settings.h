@@ -16,3 +16,9 @@ constexpr double kHeightMax = 200.0;
 constexpr double kAngleStep = 10.0; // degrees
 constexpr double kAngleMin = 0.0;   // degrees; a left turn wraps only below it
 constexpr double kFullTurn = 360.0; // degrees; the largest angle, a right turn wraps only above it
+
+// Beyond the panel: the limits of passes a field may be iterated with (a fixed depth, or the
+// one automatic depth chooses, which starts from the panel's highest quality).
+constexpr int32_t kDepthLimitMin = 20;
+constexpr int32_t kDepthLimitMax = 1000000;
+constexpr int32_t kAutoDepthStart = kQualityMax;

@@ -27,6 +27,7 @@ View ViewOf(const ViewState& state)
     view.ViewAngle = state.ViewAngle;
     view.ViewHeight = state.ViewHeight;
     view.ViewDistance = state.ViewDistance;
+    view.Depth = state.Depth;
     return view;
 }
 
@@ -39,11 +40,13 @@ void ApplyView(const View& view, ViewState& state)
     state.ViewAngle = view.ViewAngle;
     state.ViewHeight = view.ViewHeight;
     state.ViewDistance = view.ViewDistance;
+    state.Depth = view.Depth;
 }
 
 bool IdenticalViews(const View& a, const View& b)
 {
     return a.window.Identical(b.window) && a.Quality == b.Quality && a.LinearMode == b.LinearMode &&
            a.Elevated == b.Elevated && Same(a.ViewAngle, b.ViewAngle) &&
-           Same(a.ViewHeight, b.ViewHeight) && Same(a.ViewDistance, b.ViewDistance);
+           Same(a.ViewHeight, b.ViewHeight) && Same(a.ViewDistance, b.ViewDistance) &&
+           a.Depth == b.Depth;
 }

@@ -16,6 +16,7 @@ struct View {
     double ViewAngle{};    // camera, degrees
     double ViewHeight{};   // camera, scene units
     double ViewDistance{}; // camera, scene units
+    DepthSettings Depth{}; // depth and relief; the defaults are the panel's rules
 };
 
 // The view of a state. Any non-zero Bool16 is read as kTrue16.

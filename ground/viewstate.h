@@ -27,6 +27,17 @@ using Bool16 = int16_t;
 constexpr Bool16 kFalse16 = 0;
 constexpr Bool16 kTrue16 = -1;
 
+// How deep a field is iterated and how its heights are made, beyond the panel's Quality and
+// calculation mode. The defaults are the panel's own rules: the field as specified.
+struct DepthSettings {
+    bool automatic = false; // each field chooses its own limit (automatic depth)
+    int32_t limit = 0;      // a fixed limit of passes in place of Quality; 0: Quality's
+    bool relief = false;    // heights by the relief rule, over the smooth escape value
+
+    bool AsPanel() const { return !automatic && limit == 0 && !relief; }
+    bool operator==(const DepthSettings&) const = default;
+};
+
 // The one state record of the main window. Field order and defaults are those of a fresh start.
 struct ViewState {
     double ViewAngle = 0.0;      // degrees, 0..360 in steps of 10
@@ -42,4 +53,5 @@ struct ViewState {
     int16_t Quality = 20;         // iteration passes per sample, 20..120 in steps of 10
     Bool16 LinearMode = kFalse16; // calculation mode: linear or logarithmic
     HeightGrid HeightField{};
+    DepthSettings Depth{}; // beyond the panel; the defaults change nothing
 };

@@ -30,6 +30,9 @@ inline QStringList DifferingFields(const ViewState& a, const ViewState& b)
     compare("Quality", a.Quality, b.Quality);
     compare("LinearMode", a.LinearMode, b.LinearMode);
     compare("HeightField", a.HeightField, b.HeightField);
+    if (!(a.Depth == b.Depth)) {
+        fields << QStringLiteral("Depth");
+    }
     return fields;
 }
 
