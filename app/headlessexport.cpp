@@ -59,7 +59,7 @@ int ExportWithoutWindow(const QString& file, const QString& out, std::optional<i
     NoFeedback feedback;
     GL_SetupRC(
         surface,
-        SetupCycle{[] {}, [&] { CreateFractal(state, feedback); },
+        SetupCycle{[] {}, [&] { CreateField(state, feedback); },
                    [&] { CompileSurface(surface, state, feedback, [](int16_t, int16_t) {}); },
                    [] {}});
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -64,11 +64,14 @@ void TestInput::initTestCase()
 
 void TestInput::init()
 {
-    // Every function starts from the defaults, with no control focused.
+    // Every function starts from the defaults, with no control focused; the field on show, and
+    // the passes it was made with, stay.
     ViewState& s = Window().State();
     const HeightGrid heights = s.HeightField;
+    const int32_t limit = s.FieldLimit;
     s = ViewState{};
     s.HeightField = heights;
+    s.FieldLimit = limit;
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
