@@ -6,6 +6,7 @@
 
 #include "commandrunner.h"
 #include "glsurface.h"
+#include "navigation.h"
 #include "viewgestures.h"
 
 // Direct manipulation of the 3D view: a drag with the left button turns the camera one step
@@ -50,4 +51,25 @@ void FollowPointer(GlSurface& surface, QWidget& pane, CommandRunner& runner)
                              runner.Trigger(notches > 0 ? panel::kZoomOut : panel::kZoomIn);
                          }
                      });
+}
+
+int16_t ButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+int16_t ShiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return static_cast<int16_t>(((modifiers & Qt::ShiftModifier) ? 1 : 0) |
+                                ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+                                ((modifiers & Qt::AltModifier) ? 4 : 0));
 }
