@@ -111,17 +111,30 @@ bool ViewExchange::OpenFile(const QString& path)
     return !said.isEmpty();
 }
 
-void ViewExchange::OpenWhenReady(const QString& path)
+void ViewExchange::StartWith(const QString& path, const ViewOptions& options)
+{
+    if (!path.isEmpty()) {
+        Decoded read = ReadView(path);
+        if (!read.view) { // the line comes first: the box waits for the user
+            std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
+        } else {
+            read.view = options.Over(*read.view);
+        }
+        if (const QString said = Open(path, read); !said.isEmpty()) {
+            Say(said);
+            return;
+        }
+    }
+    if (!options.Empty()) {
+        ShowView(m_host, options.Over(m_shownView()));
+        Say(Visited(ViewAction::WentTo));
+    }
+}
+
+void ViewExchange::OpenWhenReady(const QString& path, const ViewOptions& options)
 {
     connect(
-        &m_surface, &GlSurface::SetupRC, this,
-        [this, path] {
-            const Decoded read = ReadView(path);
-            if (!read.view) { // the line comes first: the box waits for the user
-                std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
-            }
-            Say(Open(path, read));
-        },
+        &m_surface, &GlSurface::SetupRC, this, [this, path, options] { StartWith(path, options); },
         Qt::SingleShotConnection);
 }
 

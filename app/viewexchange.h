@@ -10,6 +10,7 @@
 #include "narration.h"
 #include "viewcodec.h"
 #include "viewhistory.h"
+#include "viewoptions.h"
 
 class Announcer;
 class GlSurface;
@@ -37,9 +38,13 @@ public:
     // Opens a file as Open() would with it chosen, and says so; false, after telling the user,
     // when it holds no view.
     bool OpenFile(const QString& path);
-    // Opens a file once the first landscape has been drawn (a file named on the command line);
-    // a problem is also written to the standard error.
-    void OpenWhenReady(const QString& path);
+    // Shows what the command line asks for: the view of a file (none: the view on screen) with
+    // what `options` set over it, as a visit, and says so. A file that cannot be opened is
+    // refused as Open() refuses it, and its problem is also written to the standard error; the
+    // options then go over the view on screen.
+    void StartWith(const QString& path, const ViewOptions& options);
+    // StartWith() once the first landscape has been drawn.
+    void OpenWhenReady(const QString& path, const ViewOptions& options = {});
     QString Save();
     QString Copy();
     QString Paste();

@@ -21,6 +21,7 @@
 #include "badviews.h"
 #include "commandrunner.h"
 #include "commands.h"
+#include "depth.h"
 #include "fveltrano.h"
 #include "glsurface.h"
 #include "navigation.h"
@@ -57,6 +58,8 @@ private slots:
     void savedNamesGetTheChosenSuffix_data();
     void savedNamesGetTheChosenSuffix();
     void failingGlWritesNoPicture();
+    void startsWithTheCommandLinesView_data();
+    void startsWithTheCommandLinesView();
 
 private:
     GlSurface& Surface() const { return m_fixture.Surface(); }
@@ -634,6 +637,74 @@ void TestViewExchange::failingGlWritesNoPicture()
     const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture, screen.copy(panel::kView.left, panel::kView.top, panel::kView.width,
                                   panel::kView.height));
+}
+
+// What the command line asks for at the start (a file, the options that set the view, or
+// both) is shown as a visit, with the options over the file's view, and said; a step back
+// returns to the view before it. A file that cannot be opened is refused in a box, and the
+// options go over the view on screen.
+void TestViewExchange::startsWithTheCommandLinesView_data()
+{
+    QTest::addColumn<QString>("file"); // "sound", "missing" or none
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<QString>("said"); // how the words begin
+    QTest::newRow("options alone")
+        << "" << true << "went to centre −0.7436439 + 0.1318259 i, width 0.001";
+    QTest::newRow("a file and options over it") << "sound" << true << "opened other.veltrano, ";
+    QTest::newRow("a file alone") << "sound" << false << "opened other.veltrano, ";
+    QTest::newRow("a file that cannot be opened, and options")
+        << "missing" << true << "went to centre −0.7436439 + 0.1318259 i, width 0.001";
+}
+
+void TestViewExchange::startsWithTheCommandLinesView()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, options);
+    QFETCH(QString, said);
+    Run(command::kHome);
+    const View before = ViewOf(m_window->State());
+
+    View other = ViewOf(ViewState{});
+    other.Quality = 90;
+    other.LinearMode = kTrue16;
+    other.ViewAngle = 250;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path;
+    if (file == "sound") {
+        path = dir.filePath(QStringLiteral("other.veltrano"));
+        QCOMPARE(WriteView(path, other), QString());
+    } else if (file == "missing") {
+        path = dir.filePath(QStringLiteral("gone.veltrano"));
+    }
+    ViewOptions set;
+    if (options) {
+        set.window = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+        set.depth = DepthSettings{false, 200, false};
+        set.heights = ViewOptions::Heights::Relief;
+        set.camera = ViewOptions::Camera{30, -50, 240};
+    }
+    View expected = file == "sound" ? other : before;
+    if (options) {
+        expected.window = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+        expected.Depth = DepthSettings{false, 200, true};
+        expected.ViewAngle = 30;
+        expected.ViewHeight = -50;
+        expected.ViewDistance = 240;
+    }
+    Answerer answerer;
+    m_window->Exchange().StartWith(path, set);
+    QCOMPARE(answerer.boxes.size(), file == "missing" ? 1 : 0);
+    if (file == "missing") {
+        QCOMPARE(answerer.boxes[0].text, "Cannot open “gone.veltrano”: there is no such file.");
+    }
+    QVERIFY2(IdenticalViews(ViewOf(m_window->State()), expected),
+             EncodeView(ViewOf(m_window->State())).constData());
+    QVERIFY2(Said().startsWith(said), qPrintable(Said()));
+    Run(command::kBack);
+    QVERIFY2(IdenticalViews(ViewOf(m_window->State()), before),
+             EncodeView(ViewOf(m_window->State())).constData());
+    ShowView(*m_window, ViewOf(ViewState{}));
 }
 
 QTEST_MAIN(TestViewExchange)

@@ -657,13 +657,14 @@ private:
     QString m_problem;
 };
 
-// The problem of a window that the field cannot sample, or an empty string. The navigation
-// makes each max as min + the same extent, so the two extents of a window it reached may
-// differ in their last bits; more than that is not square.
-QString WindowProblem(const View& v)
+} // namespace
+
+// The navigation makes each max as min + the same extent, so the two extents of a window it
+// reached may differ in their last bits; more than that is not square.
+QString WindowProblem(const PlaneWindow& window)
 {
-    const double width = v.window.reMax - v.window.reMin;
-    const double height = v.window.imMax - v.window.imMin;
+    const double width = window.reMax - window.reMin;
+    const double height = window.imMax - window.imMin;
     if (!std::isfinite(width)) {
         return QStringLiteral("the window's width, \"reMax\" − \"reMin\", is too large to be a "
                               "finite number");
@@ -671,7 +672,7 @@ QString WindowProblem(const View& v)
     if (!(width > 0.0)) {
         return QStringLiteral("the window has no width: \"reMax\" (%1) must be greater than "
                               "\"reMin\" (%2)")
-            .arg(Shortest(v.window.reMax), Shortest(v.window.reMin));
+            .arg(Shortest(window.reMax), Shortest(window.reMin));
     }
     if (!std::isfinite(height)) {
         return QStringLiteral("the window's height, \"imMax\" − \"imMin\", is too large to be a "
@@ -680,24 +681,26 @@ QString WindowProblem(const View& v)
     if (!(height > 0.0)) {
         return QStringLiteral("the window has no height: \"imMax\" (%1) must be greater than "
                               "\"imMin\" (%2)")
-            .arg(Shortest(v.window.imMax), Shortest(v.window.imMin));
+            .arg(Shortest(window.imMax), Shortest(window.imMin));
     }
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
     const double reach =
-        std::max({std::fabs(v.window.reMin), std::fabs(v.window.reMax), std::fabs(v.window.imMin),
-                  std::fabs(v.window.imMax), width, height});
+        std::max({std::fabs(window.reMin), std::fabs(window.reMax), std::fabs(window.imMin),
+                  std::fabs(window.imMax), width, height});
     if (std::fabs(width - height) > 4 * kEpsilon * reach + 4 * kTiniest) {
         return QStringLiteral("the window is not square: its width is %1 and its height is %2")
             .arg(Shortest(width), Shortest(height));
     }
-    if (!ShowableWindow(v.window)) {
+    if (!ShowableWindow(window)) {
         return QStringLiteral("the window is too narrow for the precision of numbers where it "
                               "lies: its %1 samples along each axis would not all differ")
             .arg(kSamples);
     }
     return {};
 }
+
+namespace {
 
 Decoded Refused(const QString& problem)
 {
@@ -952,7 +955,7 @@ Decoded DecodeView(const QByteArray& text)
     view.ViewDistance = *distance;
     view.Depth = *depth;
     view.Depth.relief = *relief;
-    if (const QString problem = WindowProblem(view); !problem.isEmpty()) {
+    if (const QString problem = WindowProblem(view.window); !problem.isEmpty()) {
         return Refused(problem);
     }
     return Decoded{view, {}, false};

@@ -62,6 +62,11 @@ struct Decoded {
 // refused.
 Decoded DecodeView(const QByteArray& text);
 
+// The problem of a window that the field cannot sample (one English clause, as Decoded's), or
+// an empty string: its bounds and extents finite, a width and a height above 0, square within
+// the rounding of its bounds, and samples that all differ (ShowableWindow).
+QString WindowProblem(const PlaneWindow& window);
+
 // Whether `value` is on a setting's grid: least + k * step for a whole k, from least to most
 // (the view's quality and camera are, and so must be what the command line sets).
 bool OnSettingGrid(double value, double least, double most, double step);
