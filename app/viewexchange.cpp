@@ -13,6 +13,7 @@
 
 #include "announcer.h"
 #include "glsurface.h"
+#include "gotodialog.h"
 #include "messagebox.h"
 #include "narration.h"
 #include "outsidetext.h"
@@ -21,6 +22,7 @@
 #include "surfaceerrors.h"
 #include "viewcommands.h"
 #include "viewfileio.h"
+#include "windowentry.h"
 
 namespace {
 
@@ -192,6 +194,23 @@ QString ViewExchange::Paste()
     }
     ShowView(m_host, *read.view);
     return Visited(ViewAction::Pasted);
+}
+
+QString ViewExchange::GoTo()
+{
+    View view = m_shownView();
+    const std::optional<TypedWindow> typed = AskForWindow(&m_window, view.window);
+    if (!typed) {
+        return {};
+    }
+    const WindowEntry entry = WindowAround(typed->re, typed->im, typed->width);
+    if (!entry.window) {
+        Refuse(QStringLiteral("Cannot go to that window: %1.").arg(entry.problem));
+        return {};
+    }
+    view.window = *entry.window;
+    ShowView(m_host, view);
+    return Visited(ViewAction::WentTo);
 }
 
 // ---- pictures --------------------------------------------------------------------------------

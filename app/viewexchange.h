@@ -18,12 +18,12 @@ class SurfaceErrors;
 class QWidget;
 
 // What a person keeps, shares and returns to: views in files (Ctrl+O, Ctrl+S), on the clipboard
-// (Ctrl+C, Ctrl+V) and dropped on the window, pictures of the 3D view (Ctrl+E), and the views
-// visited in this session (Alt+Left and Alt+Right, the mouse's back and forward buttons, Home
-// for the start window). A view is shown as CREATE builds it; what cannot be read is refused
-// with a message that says why, and the view stays as it was. The commands (the keys are in
-// the command table) return what is said after them: empty where a dialog was cancelled or a
-// box told a refusal. A drop says its own result.
+// (Ctrl+C, Ctrl+V) and dropped on the window, a window typed by its centre and width (Ctrl+G),
+// pictures of the 3D view (Ctrl+E), and the views visited in this session (Alt+Left and Alt+Right,
+// the mouse's back and forward buttons, Home for the start window). A view is shown as CREATE
+// builds it; what cannot be read is refused with a message that says why, and the view stays as it
+// was. The commands (the keys are in the command table) return what is said after them: empty where
+// a dialog was cancelled or a box told a refusal. A drop says its own result.
 class ViewExchange : public QObject {
     Q_OBJECT
 
@@ -48,6 +48,9 @@ public:
     QString Save();
     QString Copy();
     QString Paste();
+    // Asks for a window by its centre and width and shows it with the settings on screen, as a
+    // visit; what cannot be shown is refused in a box that says why, and the view stays.
+    QString GoTo();
     QString ExportPicture();
     QString Back();
     QString Forward();
