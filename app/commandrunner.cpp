@@ -7,9 +7,10 @@
 #include "announcer.h"
 
 CommandRunner::CommandRunner(QWidget& window, CommandContext context, Announcer& announcer,
-                             std::function<void()> beginUserAction)
+                             std::function<void()> beginUserAction,
+                             std::function<QString(const QString&)> outcome)
     : QObject(&window), m_window(window), m_context(context), m_announcer(announcer),
-      m_beginUserAction(std::move(beginUserAction))
+      m_beginUserAction(std::move(beginUserAction)), m_outcome(std::move(outcome))
 {
     for (const Command& command : Commands()) {
         auto* action = new QAction(QString::fromUtf8(command.name), &window);
@@ -63,7 +64,7 @@ bool CommandRunner::eventFilter(QObject* watched, QEvent* event)
 void CommandRunner::Run(const Command& command)
 {
     m_beginUserAction();
-    const QString said = command.run(m_context);
+    const QString said = m_outcome(command.run(m_context));
     if (!said.isEmpty()) {
         m_announcer.Say(said);
     }

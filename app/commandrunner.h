@@ -20,8 +20,10 @@ class CommandRunner : public QObject {
     Q_OBJECT
 
 public:
+    // `outcome` turns a command's words into what is said (a cancelled field says so instead).
     CommandRunner(QWidget& window, CommandContext context, Announcer& announcer,
-                  std::function<void()> beginUserAction);
+                  std::function<void()> beginUserAction,
+                  std::function<QString(const QString&)> outcome);
 
     QAction& Action(const Command& command) const { return *m_actions.at(&command); }
     void Trigger(const Command& command) const;
@@ -41,5 +43,6 @@ private:
     CommandContext m_context;
     Announcer& m_announcer;
     std::function<void()> m_beginUserAction;
+    std::function<QString(const QString&)> m_outcome;
     std::map<const Command*, QAction*> m_actions;
 };

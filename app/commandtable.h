@@ -54,6 +54,8 @@ inline constexpr char kExport[] = "Export picture";
 inline constexpr char kBack[] = "Back";
 inline constexpr char kForward[] = "Forward";
 inline constexpr char kHome[] = "Start window";
+inline constexpr char kAutomaticDepth[] = "Automatic depth";
+inline constexpr char kRelief[] = "Relief";
 } // namespace command
 
 const QList<Command>& Commands();

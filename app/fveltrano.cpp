@@ -12,6 +12,7 @@
 #include "commandrunner.h"
 #include "commands.h"
 #include "createfractal.h"
+#include "fieldprogress.h"
 #include "frame.h"
 #include "glsurface.h"
 #include "hotarea.h"
@@ -104,8 +105,9 @@ void fVeltrano::CreateControls()
     m_exchange = new ViewExchange(
         *this, *this, *m_surface, *m_announcer, m_errors, [this] { BeginUserAction(); },
         [this] { return ShownView(); });
-    m_runner =
-        new CommandRunner(*this, {*this, m_exchange}, *m_announcer, [this] { BeginUserAction(); });
+    m_runner = new CommandRunner(
+        *this, {*this, m_exchange}, *m_announcer, [this] { BeginUserAction(); },
+        [this](const QString& said) { return Outcome(said); });
     m_runner->Watch(*m_surface); // the mouse's back and forward buttons over the 3D view
     FollowPointer(*m_surface, *m_pane, *m_runner);
     std::map<const panel::HotArea*, HotArea*> areas;
@@ -127,9 +129,11 @@ void fVeltrano::CreateControls()
     // column from the top, then the right one, and last to the overview disc.
     m_disc = new OverviewDisc(this);
     connect(m_disc, &OverviewDisc::Pressed, this,
-            [this](Qt::MouseButton button, QPoint at) { Press(button, {}, at); });
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+                Press(button, modifiers, at);
+            });
     connect(m_disc, &OverviewDisc::CrosshairMoved, this, [this](QPoint at) {
-        m_announcer->Say(Text(MapPointText(m_state, m_shown.FieldQuality(), at.x(), at.y())));
+        m_announcer->Say(Text(MapPointText(m_state, m_state.FieldLimit, at.x(), at.y())));
     });
     connect(m_disc, &OverviewDisc::EdgeReached, this,
             [this] { m_announcer->Say(QString::fromLatin1(kEdgeOfMapText)); });
@@ -193,12 +197,12 @@ void fVeltrano::Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Q
     BeginUserAction();
     const Zoomed zoomed = Form_MouseDown(*this, ButtonCode(button), ShiftCode(modifiers),
                                          static_cast<float>(at.x()), static_cast<float>(at.y()));
-    if (zoomed == Zoomed::In || zoomed == Zoomed::Out) {
+    if (ZoomedAtAll(zoomed) && !m_cancelled) {
         m_exchange->PressedMap();
         m_disc->CentreCrosshair(); // where the point just zoomed at now lies
     }
     if (const std::string said = ZoomText(zoomed, m_state); !said.empty()) {
-        m_announcer->Say(Text(said));
+        m_announcer->Say(Outcome(Text(said)));
     }
 }
 
@@ -214,8 +218,23 @@ void fVeltrano::GL_SetupRC()
 
 void fVeltrano::CreateFractal()
 {
-    ::CreateFractal(m_state, *m_feedback);
+    FieldProgress progress(*this, *m_feedback);
+    if (!::CreateField(m_state, *m_feedback, progress.Callback())) {
+        m_shown.Restore(m_state); // the field on show stays, and with it its window
+        m_cancelled = true;
+        return;
+    }
+    // Past the panel's highest quality the marker is full; it goes back once a field is not.
+    if (!m_state.Depth.AsPanel() || m_qualityFull) {
+        m_feedback->MarkerText(Bar::Quality, DepthMarker(m_state));
+        m_qualityFull = m_state.FieldLimit > kQualityMax;
+    }
     m_shown.Created(m_state);
+}
+
+QString fVeltrano::Outcome(const QString& said) const
+{
+    return m_cancelled ? QString::fromLatin1(kFieldCancelledText) : said;
 }
 
 void fVeltrano::CompileSurface()
@@ -237,6 +256,7 @@ void fVeltrano::GL_Render()
 
 void fVeltrano::BeginUserAction()
 {
+    m_cancelled = false;
     m_errors.BeginUserAction();
 }
 

@@ -72,6 +72,8 @@ private:
     void CreateControls();
     void BeginUserAction(); // a click or a key: a failing frame may tell the user again
     void Press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF at);
+    // What is said after a user action: its words, or that its field was cancelled.
+    QString Outcome(const QString& said) const;
 
     ViewState m_state;
     std::unique_ptr<PanelFeedback> m_feedback; // the cursor, the lamps and the bars
@@ -86,5 +88,7 @@ private:
     Announcer* m_announcer = nullptr;
     ViewExchange* m_exchange = nullptr;
     CommandRunner* m_runner = nullptr; // every command, however it is reached
+    bool m_cancelled = false;          // a field was cancelled in this user action
+    bool m_qualityFull = false;        // the Quality marker shows a field past the panel's
     QPixmap m_skin;
 };

@@ -61,6 +61,8 @@ void lblCodeAltitude_Click(CommandHost& host)
 void lblQualityMinus_Click(CommandHost& host)
 {
     ViewState& state = host.State();
+    state.Depth.automatic = false;
+    state.Depth.limit = 0;
     state.Quality = Stepped<int16_t>(state.Quality, -kQualityStep, kQualityMin);
     host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
 }
@@ -68,6 +70,8 @@ void lblQualityMinus_Click(CommandHost& host)
 void lblQualityPlus_Click(CommandHost& host)
 {
     ViewState& state = host.State();
+    state.Depth.automatic = false;
+    state.Depth.limit = 0;
     state.Quality = Stepped<int16_t>(state.Quality, kQualityStep, kQualityMax);
     host.Feedback().MarkerText(Bar::Quality, QualityMarker(state.Quality));
 }
@@ -128,4 +132,24 @@ void lblDown_Click(CommandHost& host)
 void lblExit_Click(CommandHost& host)
 {
     host.Unload();
+}
+
+int DepthMarker(const ViewState& state)
+{
+    return QualityMarker(state.FieldLimit > kQualityMax ? kQualityMax : state.Quality);
+}
+
+void AutomaticDepth_Toggle(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.Depth.automatic = !state.Depth.automatic;
+    state.Depth.limit = 0;
+    RebuildView(host);
+}
+
+void Relief_Toggle(CommandHost& host)
+{
+    ViewState& state = host.State();
+    state.Depth.relief = !state.Depth.relief;
+    RebuildView(host);
 }

@@ -26,3 +26,11 @@ void lblRotateRight_Click(CommandHost& host);
 void lblUp_Click(CommandHost& host);
 void lblDown_Click(CommandHost& host);
 void lblExit_Click(CommandHost& host);
+
+// Beyond the panel: automatic depth and relief, each toggled and shown at once (a new field,
+// its surface and a frame). The Quality marker is full while a field goes past the panel's
+// highest quality; the quality commands turn automatic depth and a fixed depth off.
+void AutomaticDepth_Toggle(CommandHost& host);
+void Relief_Toggle(CommandHost& host);
+// The Quality marker after a field: full past the panel's highest quality, else Quality's.
+int DepthMarker(const ViewState& state);

@@ -42,7 +42,8 @@ std::optional<int32_t> CreateField(ViewState& state, StatusFeedback& feedback,
 {
     if (state.Depth.AsPanel()) {
         CreateFractal(state, feedback);
-        return state.Quality;
+        state.FieldLimit = state.Quality;
+        return state.FieldLimit;
     }
     feedback.BeginBusy(Lamp::Create);
     const std::optional<DepthField> field = SampleStateField(state, progress);
@@ -54,5 +55,6 @@ std::optional<int32_t> CreateField(ViewState& state, StatusFeedback& feedback,
     if (!field) {
         return std::nullopt;
     }
+    state.FieldLimit = field->limit;
     return field->limit;
 }

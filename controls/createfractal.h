@@ -27,7 +27,8 @@ int32_t FixedLimit(const ViewState& state);
 std::optional<DepthField> SampleStateField(const ViewState& state,
                                            const DepthProgress& progress = {});
 
-// Creates the field as state.Depth asks and returns the limit it was iterated with. With the
+// Creates the field as state.Depth asks and returns the limit it was iterated with, which
+// FieldLimit keeps. With the
 // panel's rules (Depth.AsPanel()) that is CreateFractal, exactly, at Quality. Otherwise the
 // samples are iterated to the fixed depth, or to the limit automatic depth chooses for the
 // window, on both cores, and the heights follow relief or the calculation mode at that limit;

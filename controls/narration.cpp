@@ -41,6 +41,18 @@ std::string Whole(double value)
     return Number(value, 0);
 }
 
+// The passes of the field on show: "iterations 3000".
+std::string LimitText(const ViewState& state)
+{
+    return "iterations " + std::to_string(state.FieldLimit);
+}
+
+// What follows the window where the field goes beyond the panel's rules.
+std::string DepthSuffix(const ViewState& state)
+{
+    return state.Depth.AsPanel() ? std::string() : ", " + LimitText(state);
+}
+
 std::string Complex(double re, double im, int decimals)
 {
     const std::string imaginary = Number(std::fabs(im), decimals);
@@ -102,7 +114,18 @@ std::string WindowText(const ViewState& state)
 
 std::string CreatedText(const ViewState& state)
 {
-    return "created, " + WindowText(state);
+    return "created, " + WindowText(state) + DepthSuffix(state);
+}
+
+std::string AutomaticDepthText(const ViewState& state)
+{
+    return std::string(state.Depth.automatic ? "automatic depth on" : "automatic depth off") +
+           ", " + LimitText(state);
+}
+
+std::string ReliefText(const ViewState& state)
+{
+    return std::string(state.Depth.relief ? "relief on" : "relief off") + ", " + LimitText(state);
 }
 
 std::string RenderedText(const ViewState& state)
@@ -110,7 +133,7 @@ std::string RenderedText(const ViewState& state)
     return "rendered, " + MappingText(state);
 }
 
-std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y)
+std::string MapPointText(const ViewState& state, int32_t fieldLimit, int x, int y)
 {
     if (!OnOverviewDisc(x, y)) {
         return {};
@@ -121,10 +144,10 @@ std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, in
     const double step = SampleStep(state.ReMin, state.ReMax);
     const double re = SampleAt(state.ReMin, step, k);
     const double im = SampleAt(state.ImMin, step, j);
-    const Escape escape = Iterate(re, im, fieldQuality);
+    const Escape escape = Iterate(re, im, fieldLimit);
     std::string text = ComplexText(re, im, state.ReMax - state.ReMin) + ", ";
     if (escape.magnitude < kBailout) {
-        return text + "no escape within " + std::to_string(fieldQuality) + " iterations";
+        return text + "no escape within " + std::to_string(fieldLimit) + " iterations";
     }
     return text + "escapes after " + Whole(escape.passes) +
            (escape.passes == 1 ? " iteration" : " iterations") + ", height " +
@@ -135,9 +158,13 @@ std::string ZoomText(Zoomed zoomed, const ViewState& state)
 {
     switch (zoomed) {
     case Zoomed::In:
-        return "zoomed in, " + WindowText(state);
+        return "zoomed in, " + WindowText(state) + DepthSuffix(state);
     case Zoomed::Out:
-        return "zoomed out, " + WindowText(state);
+        return "zoomed out, " + WindowText(state) + DepthSuffix(state);
+    case Zoomed::InBy16:
+        return "zoomed in by 16, " + WindowText(state) + DepthSuffix(state);
+    case Zoomed::OutBy16:
+        return "zoomed out by 16, " + WindowText(state) + DepthSuffix(state);
     case Zoomed::CannotZoomIn:
         return "cannot zoom in further";
     case Zoomed::CannotZoomOut:

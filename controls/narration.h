@@ -22,7 +22,14 @@ std::string CameraText(const ViewState& state);      // angle, height and distan
 // The view window: "centre −0.7453 + 0.1127 i, width 0.0625".
 std::string WindowText(const ViewState& state);
 
-std::string CreatedText(const ViewState& state);  // "created, centre 0 + 0 i, width 4"
+// Automatic depth and relief, said with the passes of the field they made:
+// "automatic depth on, iterations 3000", "relief off, iterations 120".
+std::string AutomaticDepthText(const ViewState& state);
+std::string ReliefText(const ViewState& state);
+
+// "created, centre 0 + 0 i, width 4"; beyond the panel's rules the passes of the field follow
+// (", iterations 3000").
+std::string CreatedText(const ViewState& state);
 std::string RenderedText(const ViewState& state); // "rendered, elevated"
 
 // A complex number rounded for a window of the given width: "−0.745 + 0.113 i".
@@ -30,15 +37,16 @@ std::string ComplexText(double re, double im, double width);
 
 // The point at which a press on the overview map's pixel (x, y), in window pixels, zooms (the
 // sample of grid point (2 (x − 512), 2 (y − 160))), and what the field holds there, computed
-// with `fieldQuality` passes: "−0.745 + 0.113 i, no escape within 20 iterations" or
+// with `fieldLimit` passes: "−0.745 + 0.113 i, no escape within 20 iterations" or
 // "…, escapes after 17 iterations, height 142". Empty off the disc.
-std::string MapPointText(const ViewState& state, int16_t fieldQuality, int x, int y);
+std::string MapPointText(const ViewState& state, int32_t fieldLimit, int x, int y);
 
 // Said when the crosshair cannot move further that way.
 inline constexpr char kEdgeOfMapText[] = "edge of the map";
 
-// What a press on the map did: "zoomed in, centre 0.013 + 0.013 i, width 2", "cannot zoom in
-// further"; empty when it did nothing that a person asked for.
+// What a press on the map did: "zoomed in, centre 0.013 + 0.013 i, width 2", "zoomed in by 16,
+// …", "cannot zoom in further"; beyond the panel's rules the passes of the new field follow, as
+// CREATE says them. Empty when it did nothing that a person asked for.
 std::string ZoomText(Zoomed zoomed, const ViewState& state);
 
 // What is said after a view action. `name` is a file's name as shown (escaped); a view that came
@@ -52,5 +60,6 @@ std::string SavedText(const std::string& name); // "saved kept.veltrano"
 std::string PictureSavedText(const std::string& name,
                              int side); // "picture saved as a.png, 400 by 400 pixels"
 inline constexpr char kCopiedText[] = "view copied";
+inline constexpr char kFieldCancelledText[] = "cancelled, the view is as it was";
 inline constexpr char kNoEarlierViewText[] = "no earlier window";
 inline constexpr char kNoLaterViewText[] = "no later window";

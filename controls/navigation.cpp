@@ -4,7 +4,7 @@
 #include "field.h"
 #include "overviewmap.h"
 
-Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, float x, float y)
+Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t shift, float x, float y)
 {
     if (!OnOverviewDisc(x, y)) {
         return Zoomed::No;
@@ -19,7 +19,16 @@ Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, floa
     const double ox = (static_cast<double>(x) - kPlotOriginX) * 2 * step;
     const double oy = (static_cast<double>(y) - kPlotOriginY) * 2 * step;
     PlaneWindow next; // the view window the press leads to
-    if (button == kLeftButton) {
+    const bool deep = (shift & kCtrlMask) != 0;
+    if (deep) {
+        // Centred on the pressed point as a zoom by 2 is, a sixteenth or sixteen times as wide.
+        const double half =
+            button == kLeftButton ? width / (2 * kDeepZoomFactor) : width * kDeepZoomFactor / 2;
+        next.reMin = state.ReMin + ox - half;
+        next.reMax = next.reMin + 2 * half;
+        next.imMin = state.ImMin + oy - half;
+        next.imMax = next.imMin + 2 * half;
+    } else if (button == kLeftButton) {
         next.reMin = state.ReMin + ox - width / 4;
         next.reMax = next.reMin + width / 2;
         next.imMin = state.ImMin + oy - width / 4;
@@ -38,5 +47,8 @@ Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t /*shift*/, floa
     }
     next.ApplyTo(state);
     RebuildView(host);
+    if (deep) {
+        return button == kLeftButton ? Zoomed::InBy16 : Zoomed::OutBy16;
+    }
     return button == kLeftButton ? Zoomed::In : Zoomed::Out;
 }

@@ -14,6 +14,9 @@ public:
     void Compiled(const ViewState& state);
 
     int16_t FieldQuality() const { return m_quality; }
+    // A field was cancelled: the state's window and depth go back to those of the field on
+    // show. Quality and the calculation mode stay as the panel shows them, pending.
+    void Restore(ViewState& state) const;
 
     // The view on screen: the state's window and camera with the settings shown. A view kept
     // in a file, on the clipboard or in a picture reopens to this screen.
@@ -23,4 +26,6 @@ private:
     int16_t m_quality = ViewState{}.Quality;
     Bool16 m_linearMode = ViewState{}.LinearMode;
     Bool16 m_elevated = ViewState{}.Elevated;
+    DepthSettings m_depth{};
+    PlaneWindow m_window{};
 };

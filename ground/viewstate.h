@@ -53,5 +53,6 @@ struct ViewState {
     int16_t Quality = 20;         // iteration passes per sample, 20..120 in steps of 10
     Bool16 LinearMode = kFalse16; // calculation mode: linear or logarithmic
     HeightGrid HeightField{};
-    DepthSettings Depth{}; // beyond the panel; the defaults change nothing
+    DepthSettings Depth{};  // beyond the panel; the defaults change nothing
+    int32_t FieldLimit = 0; // the passes the HeightField was iterated with; 0 before the first
 };

@@ -17,8 +17,13 @@ constexpr int kArm = 3;       // the crosshair's arms, in pixels beside the pixe
 
 bool OwnKey(const QKeyEvent& key)
 {
-    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
-        return false; // Alt+Left is the way back, Ctrl+Return is CREATE, wherever the focus is
+    if (key.modifiers() & Qt::AltModifier) {
+        return false; // Alt+Left is the way back wherever the focus is
+    }
+    if (key.modifiers() & Qt::ControlModifier) {
+        // A zoom by 16 at the crosshair; the other Ctrl keys are the window's.
+        return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+               key.key() == Qt::Key_Backspace;
     }
     switch (key.key()) {
     case Qt::Key_Left:
@@ -116,9 +121,9 @@ void OverviewDisc::CentreCrosshair()
     update();
 }
 
-void OverviewDisc::PressAt(Qt::MouseButton button)
+void OverviewDisc::PressAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    emit Pressed(button, Crosshair());
+    emit Pressed(button, modifiers & Qt::ControlModifier, Crosshair());
 }
 
 bool OverviewDisc::event(QEvent* event)
@@ -149,10 +154,11 @@ void OverviewDisc::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        PressAt((event->modifiers() & Qt::ShiftModifier) ? Qt::RightButton : Qt::LeftButton);
+        PressAt((event->modifiers() & Qt::ShiftModifier) ? Qt::RightButton : Qt::LeftButton,
+                event->modifiers());
         break;
     case Qt::Key_Backspace:
-        PressAt(Qt::RightButton);
+        PressAt(Qt::RightButton, event->modifiers());
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -12,7 +12,8 @@
 // shows over the map, drawn on top of it (and, when the focus came from the keyboard, a ring
 // around the disc): the arrows move it one map pixel (eight with Shift) and keep it on the
 // disc; Enter zooms in there as a left press at that window pixel would, Shift+Enter and
-// Backspace zoom out as a right press would. Assistive technology sees the image "Overview
+// Backspace zoom out as a right press would, and with Ctrl each zooms by 16 (so here Ctrl+Enter
+// zooms rather than creates). Assistive technology sees the image "Overview
 // map", described by the window it shows, with the actions "Zoom in at the crosshair" and
 // "Zoom out at the crosshair".
 //
@@ -33,7 +34,8 @@ public:
     // just centred the map on.
     void CentreCrosshair();
     // A press of `button` at the crosshair, as the mouse would give it there.
-    void PressAt(Qt::MouseButton button);
+    // With Ctrl, the zoom is by 16, as Ctrl held on a click is.
+    void PressAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
 
     // PixelSink: one pixel of the map, at window pixel (x, y), in the 0x00BBGGRR layout.
     void PlotPixel(int x, int y, uint32_t colour) override;
@@ -43,7 +45,7 @@ public:
 
 signals:
     // A press on the disc at a window pixel, as the mouse would give it.
-    void Pressed(Qt::MouseButton button, QPoint at);
+    void Pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
     // The crosshair has moved to a window pixel.
     void CrosshairMoved(QPoint at);
     // An arrow asked the crosshair to leave the disc: it stays where it is.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the view codec's fuzz target (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time, starting from the
-# committed seed corpus in tests/fuzz/corpus. It runs on a scratch copy of the corpus, so the
+# committed seed corpus in tests/fuzz/corpus, with a fixed seed: every run tries the same inputs
+# in the same order (a faster machine tries more of them), so the suite does not pass or fail by
+# chance. An input that once found a fault joins the corpus and is tried every time. It runs on a scratch copy of the corpus, so the
 # tree stays as it is. Fails on any crash, leak, undefined behaviour, failed round trip or
 # timeout, and keeps the input that did it in build-fuzz/artifacts/. Inputs may be as long as the
 # longest text the codec reads (64 KiB and one byte more), so that the corpus's worst texts
@@ -24,7 +26,7 @@ mkdir "$scratch/artifacts"
 
 status=0
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-    "$build/fuzz_viewcodec" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    "$build/fuzz_viewcodec" -seed=1 -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
     -max_len=65537 -print_final_stats=1 -artifact_prefix="$scratch/artifacts/" \
     "$scratch/corpus" >"$scratch/log" 2>&1 || status=$?
 

@@ -21,6 +21,7 @@ private slots:
     void command();
     void turningWraps();
     void toggles();
+    void depthAndRelief();
     void navigation_data();
     void navigation();
     void leftThenRightDoesNotRestore();
@@ -206,6 +207,41 @@ void TestCommands::toggles()
     QCOMPARE(host.work, expected); // no field, surface or frame
 }
 
+// A and R turn automatic depth and relief on and off, each shown at once; the quality commands
+// keep their steps and turn automatic and fixed depth off, but not relief. The Quality marker is
+// full while the field on show went past 120 passes.
+void TestCommands::depthAndRelief()
+{
+    RecordingHost host;
+    const std::vector<std::string> rebuilt{"field", "surface", "frame"};
+    AutomaticDepth_Toggle(host);
+    QVERIFY(host.state.Depth.automatic);
+    QCOMPARE(host.work, rebuilt);
+    host.work.clear();
+    Relief_Toggle(host);
+    QVERIFY(host.state.Depth.relief);
+    QCOMPARE(host.work, rebuilt);
+
+    host.state.FieldLimit = 3000;
+    QCOMPARE(DepthMarker(host.state), 10);
+    host.state.FieldLimit = 120;
+    QCOMPARE(DepthMarker(host.state), 0); // Quality 20's place
+    host.state.Depth.limit = 5000;
+    lblQualityPlus_Click(host);
+    QCOMPARE(host.state.Quality, int16_t(30));
+    QCOMPARE(host.state.Depth, (DepthSettings{false, 0, true}));
+    lblQualityMinus_Click(host);
+    QCOMPARE(host.state.Quality, int16_t(20));
+
+    host.work.clear();
+    AutomaticDepth_Toggle(host);
+    AutomaticDepth_Toggle(host);
+    Relief_Toggle(host);
+    QCOMPARE(host.state.Depth, DepthSettings{});
+    QVERIFY(host.state.Depth.AsPanel());
+    QCOMPARE(host.work.size(), std::size_t{9});
+}
+
 void TestCommands::navigation_data()
 {
     QTest::addColumn<int>("button");
@@ -214,21 +250,31 @@ void TestCommands::navigation_data()
     QTest::addColumn<double>("reMin");
     QTest::addColumn<double>("imMin");
     QTest::addColumn<double>("side"); // 0: nothing happens
+    QTest::addColumn<int>("shift");   // the keys held: 1 Shift, 2 Ctrl, 4 Alt
 
     const double d = 4.0 / 151;
-    QTest::newRow("left at the centre") << 1 << 550.0 << 198.0 << -0.98675 << -0.98675 << 2.0;
-    QTest::newRow("right at the centre") << 2 << 550.0 << 198.0 << -3.98675 << -3.98675 << 8.0;
+    QTest::newRow("left at the centre") << 1 << 550.0 << 198.0 << -0.98675 << -0.98675 << 2.0 << 0;
+    // With Ctrl, by 16 around the same point, 0.01325 + 0.01325 i: 4 / 16 = 0.25 and 4 * 16.
+    QTest::newRow("Ctrl+left at the centre")
+        << 1 << 550.0 << 198.0 << 0.01325 - 0.125 << 0.01325 - 0.125 << 0.25 << 2;
+    QTest::newRow("Ctrl+Shift+right at the centre")
+        << 2 << 550.0 << 198.0 << 0.01325 - 32 << 0.01325 - 32 << 64.0 << 3;
+    QTest::newRow("Shift+left at the centre: by 2")
+        << 1 << 550.0 << 198.0 << -0.98675 << -0.98675 << 2.0 << 1;
+    QTest::newRow("Alt+right at the centre: by 2")
+        << 2 << 550.0 << 198.0 << -3.98675 << -3.98675 << 8.0 << 4;
+    QTest::newRow("right at the centre") << 2 << 550.0 << 198.0 << -3.98675 << -3.98675 << 8.0 << 0;
     QTest::newRow("left at (581, 198): inside")
-        << 1 << 581.0 << 198.0 << -2 + 69 * 2 * d - 1 << -0.98675 << 2.0;
+        << 1 << 581.0 << 198.0 << -2 + 69 * 2 * d - 1 << -0.98675 << 2.0 << 0;
     QTest::newRow("left at (530, 180)")
-        << 1 << 530.0 << 180.0 << -2 + 18 * 2 * d - 1 << -2 + 20 * 2 * d - 1 << 2.0;
+        << 1 << 530.0 << 180.0 << -2 + 18 * 2 * d - 1 << -2 + 20 * 2 * d - 1 << 2.0 << 0;
     QTest::newRow("left at (582, 198): exactly 32 away")
-        << 1 << 582.0 << 198.0 << -2.0 << -2.0 << 0.0;
+        << 1 << 582.0 << 198.0 << -2.0 << -2.0 << 0.0 << 0;
     QTest::newRow("right at (550, 230): exactly 32 away")
-        << 2 << 550.0 << 230.0 << -2.0 << -2.0 << 0.0;
-    QTest::newRow("middle button inside") << 4 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
-    QTest::newRow("no button inside") << 0 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0;
-    QTest::newRow("left on the background") << 1 << 300.0 << 10.0 << -2.0 << -2.0 << 0.0;
+        << 2 << 550.0 << 230.0 << -2.0 << -2.0 << 0.0 << 0;
+    QTest::newRow("middle button inside") << 4 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0 << 0;
+    QTest::newRow("no button inside") << 0 << 550.0 << 198.0 << -2.0 << -2.0 << 0.0 << 0;
+    QTest::newRow("left on the background") << 1 << 300.0 << 10.0 << -2.0 << -2.0 << 0.0 << 0;
 }
 
 void TestCommands::navigation()
@@ -239,9 +285,10 @@ void TestCommands::navigation()
     QFETCH(double, reMin);
     QFETCH(double, imMin);
     QFETCH(double, side);
+    QFETCH(int, shift);
     RecordingHost host;
-    Form_MouseDown(host, static_cast<int16_t>(button), 0, static_cast<float>(x),
-                   static_cast<float>(y));
+    Form_MouseDown(host, static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                   static_cast<float>(x), static_cast<float>(y));
     const ViewState& s = host.state;
     QVERIFY2(std::fabs(s.ReMin - reMin) < 1e-5, qPrintable(QString::number(s.ReMin, 'g', 12)));
     QVERIFY2(std::fabs(s.ImMin - imMin) < 1e-5, qPrintable(QString::number(s.ImMin, 'g', 12)));

@@ -30,6 +30,10 @@
 // command line.
 namespace {
 
+// Polls, 100 ms apart, for what a loaded machine (a sanitizer build beside other tests) may be
+// slow to show: a window, a file, the clipboard. A pass ends the wait at once.
+constexpr int kPatientPolls = 300;
+
 QRect Rect(const panel::Rect& r)
 {
     return {r.left, r.top, r.width, r.height};
@@ -489,7 +493,7 @@ QStringList TestEndToEnd::ShownWindows(const Session& session, const QString& ti
 QString TestEndToEnd::WaitForWindow(const Session& session, const QString& title,
                                     const QStringList& known)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < kPatientPolls; ++attempt) {
         for (const QString& window : ShownWindows(session, title)) {
             if (!known.contains(window)) {
                 return window;
@@ -503,7 +507,7 @@ QString TestEndToEnd::WaitForWindow(const Session& session, const QString& title
 bool TestEndToEnd::WaitForWindowsToGo(const Session& session, const QString& title,
                                       const QStringList& left)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < kPatientPolls; ++attempt) {
         const QStringList shown = ShownWindows(session, title);
         if (std::all_of(shown.begin(), shown.end(),
                         [&](const QString& window) { return left.contains(window); })) {
@@ -530,7 +534,7 @@ void TestEndToEnd::ChooseFile(const Session& session, const QString& dialog, con
 
 bool TestEndToEnd::WaitForFile(const QString& path)
 {
-    for (int attempt = 0; attempt < 50 && !QFileInfo::exists(path); ++attempt) {
+    for (int attempt = 0; attempt < kPatientPolls && !QFileInfo::exists(path); ++attempt) {
         QTest::qWait(100);
     }
     return QFileInfo::exists(path);
@@ -1041,7 +1045,7 @@ void TestEndToEnd::pasteAndCopy()
     const auto copies = [&](const View& view) {
         XDo(m_plain, {"key", "ctrl+c"});
         QByteArray text;
-        for (int attempt = 0; attempt < 20 && text != EncodeView(view); ++attempt) {
+        for (int attempt = 0; attempt < kPatientPolls && text != EncodeView(view); ++attempt) {
             QTest::qWait(100);
             text = Clipboard(m_plain);
         }

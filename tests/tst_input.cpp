@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,8 @@ private slots:
     void spaceAndEnterPressTheFocusedArea();
     void spaceAfterADialogPresses();
     void discByKeyboard();
+    void depthAndReliefKeys();
+    void deepFieldCanBeCancelled();
     void arrowsBelongToTheDiscWhileItHasFocus();
     void dragTurnsAndRaises();
     void wheelMovesTheEyeByNotches();
@@ -64,11 +67,14 @@ void TestInput::initTestCase()
 
 void TestInput::init()
 {
-    // Every function starts from the defaults, with no control focused.
+    // Every function starts from the defaults, with no control focused; the field on show, and
+    // the passes it was made with, stay.
     ViewState& s = Window().State();
     const HeightGrid heights = s.HeightField;
+    const int32_t limit = s.FieldLimit;
     s = ViewState{};
     s.HeightField = heights;
+    s.FieldLimit = limit;
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
@@ -335,6 +341,79 @@ void TestInput::spaceAfterADialogPresses()
 
 // The crosshair starts at the disc's centre, moves one map pixel (eight with Shift), stays on
 // the disc, and Enter, Shift+Enter and Backspace press where it points, as the mouse would.
+// A and R show at once what they turn on or off, and say it with the passes of the new field;
+// the Quality marker is full while a field goes past 120 passes.
+void TestInput::depthAndReliefKeys()
+{
+    const QString start = QStringLiteral("|");
+    QTest::keyClick(&Window(), Qt::Key_A);
+    const ViewState& state = Window().State();
+    QVERIFY(state.Depth.automatic);
+    QVERIFY2(state.FieldLimit > 120, qPrintable(QString::number(state.FieldLimit)));
+    QCOMPARE(Said(), QStringLiteral("automatic depth on, iterations %1").arg(state.FieldLimit));
+    QCOMPARE(Label("lblQuality")->text(), QStringLiteral("          |"));
+    QCOMPARE(Window().ShownView().Depth.automatic, true); // what is kept is what is shown
+    QTest::keyClick(&Window(), Qt::Key_A);
+    QCOMPARE(Said(), QStringLiteral("automatic depth off, iterations 20"));
+    QCOMPARE(Label("lblQuality")->text(), start);
+
+    // Relief: the escaping samples from 30 up to at most 245, those inside at 250 (the centre,
+    // cell 75, 75, 2/151 off 0 + 0 i); the logarithmic rule gives the corner -2 - 2i 255.
+    QCOMPARE(state.HeightField(0, 0), 255);
+    QTest::keyClick(&Window(), Qt::Key_R);
+    QCOMPARE(Said(), QStringLiteral("relief on, iterations 20"));
+    int lowest = 255;
+    for (int y = 0; y < kSamples; ++y) {
+        for (int x = 0; x < kSamples; ++x) {
+            const int h = state.HeightField(x, y);
+            QVERIFY2((h >= 30 && h <= 245) || h == 250, qPrintable(QString::number(h)));
+            lowest = std::min(lowest, h);
+        }
+    }
+    QCOMPARE(lowest, 30);
+    QCOMPARE(state.HeightField(75, 75), 250);
+    QCOMPARE(Label("lblQuality")->text(), start);
+    QTest::keyClick(&Window(), Qt::Key_R);
+    QCOMPARE(Said(), QStringLiteral("relief off, iterations 20"));
+    QCOMPARE(state.HeightField(0, 0), 255);
+    QVERIFY(state.Depth.AsPanel());
+}
+
+// A field that takes long shows its progress in a dialog whose Cancel leaves the view as it
+// was: the window, the field and the depth on show, and says so.
+void TestInput::deepFieldCanBeCancelled()
+{
+    ViewState& state = Window().State();
+    const ViewState before = state;
+    const View shown = Window().ShownView();
+    // A million passes for every sample that does not escape: minutes of work, cancelled in the
+    // first second the dialog shows.
+    state.Depth.limit = 1000000;
+    bool cancelled = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible() && !cancelled) {
+                QVERIFY(dialog->labelText().contains(QStringLiteral("1,000,000")));
+                cancelled = true;
+                dialog->cancel();
+            }
+        }
+    });
+    poll.start(50);
+    QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier); // CREATE
+    poll.stop();
+    QVERIFY(cancelled);
+    QCOMPARE(Said(), QStringLiteral("cancelled, the view is as it was"));
+    QCOMPARE(state.HeightField.cells, before.HeightField.cells);
+    QCOMPARE(state.FieldLimit, before.FieldLimit);
+    QCOMPARE(state.Depth, shown.Depth);
+    QVERIFY(IdenticalViews(Window().ShownView(), shown));
+    QCOMPARE(state.ReMin, before.ReMin);
+    QCOMPARE(state.ReMax, before.ReMax);
+}
+
 void TestInput::discByKeyboard()
 {
     OverviewDisc* disc = Disc();
@@ -362,20 +441,26 @@ void TestInput::discByKeyboard()
         Qt::KeyboardModifiers modifiers;
         int16_t button;
     };
-    for (const Press& press : {Press{Qt::Key_Return, {}, kLeftButton},
-                               Press{Qt::Key_Enter, Qt::ShiftModifier, kRightButton},
-                               Press{Qt::Key_Backspace, {}, kRightButton}}) {
+    // With Ctrl each zooms by 16 (Ctrl+Enter is CREATE elsewhere, here it zooms).
+    for (const Press& press :
+         {Press{Qt::Key_Return, {}, kLeftButton},
+          Press{Qt::Key_Enter, Qt::ShiftModifier, kRightButton},
+          Press{Qt::Key_Backspace, {}, kRightButton},
+          Press{Qt::Key_Return, Qt::ControlModifier, kLeftButton},
+          Press{Qt::Key_Backspace, Qt::ControlModifier, kRightButton},
+          Press{Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier, kRightButton}}) {
         RecordingHost arithmetic; // the program's own navigation, on a copy of the view
         arithmetic.state = Window().State();
         const QPoint at = disc->Crosshair();
-        Form_MouseDown(arithmetic, press.button, 0, static_cast<float>(at.x()),
+        const bool by16 = press.modifiers & Qt::ControlModifier;
+        Form_MouseDown(arithmetic, press.button, by16 ? kCtrlMask : 0, static_cast<float>(at.x()),
                        static_cast<float>(at.y()));
         QTest::keyClick(disc, press.key, press.modifiers);
         QCOMPARE(Window().State().ReMin, arithmetic.state.ReMin);
         QCOMPARE(Window().State().ImMax, arithmetic.state.ImMax);
         QCOMPARE(arithmetic.work, (std::vector<std::string>{"field", "surface", "frame"}));
-        QVERIFY2(Said().startsWith(press.button == kLeftButton ? "zoomed in, centre "
-                                                               : "zoomed out, centre "),
+        const QString zoomed = press.button == kLeftButton ? "zoomed in" : "zoomed out";
+        QVERIFY2(Said().startsWith(zoomed + (by16 ? " by 16, centre " : ", centre ")),
                  qPrintable(Said()));
         // The crosshair follows the point zoomed at, to the centre, where the next press zooms
         // again at that point, near enough (a repeated zoom out does not wander off).

@@ -173,6 +173,29 @@ void TestNarration::results_data()
     ViewState elevated;
     elevated.Elevated = kTrue16;
     QTest::newRow("rendered") << Q(RenderedText(elevated)) << "rendered, elevated";
+    // Beyond the panel's rules the passes of the field follow the window.
+    ViewState deep = zoomed;
+    deep.Depth.automatic = true;
+    deep.FieldLimit = 3840;
+    QTest::newRow("automatic depth on")
+        << Q(AutomaticDepthText(deep)) << "automatic depth on, iterations 3840";
+    QTest::newRow("created with automatic depth")
+        << Q(CreatedText(deep)) << "created, centre 0.013 + 0.013 i, width 2, iterations 3840";
+    QTest::newRow("zoomed in by 16 with automatic depth")
+        << Q(ZoomText(Zoomed::InBy16, deep))
+        << "zoomed in by 16, centre 0.013 + 0.013 i, width 2, iterations 3840";
+    ViewState relief = start;
+    relief.Depth.relief = true;
+    relief.FieldLimit = 20;
+    QTest::newRow("relief on") << Q(ReliefText(relief)) << "relief on, iterations 20";
+    QTest::newRow("zoomed out by 16 with relief")
+        << Q(ZoomText(Zoomed::OutBy16, relief))
+        << "zoomed out by 16, " + centre + ", iterations 20";
+    start.FieldLimit = 120;
+    QTest::newRow("automatic depth off")
+        << Q(AutomaticDepthText(start)) << "automatic depth off, iterations 120";
+    QTest::newRow("relief off") << Q(ReliefText(start)) << "relief off, iterations 120";
+    QTest::newRow("cancelled") << Q(kFieldCancelledText) << "cancelled, the view is as it was";
 }
 
 void TestNarration::results()

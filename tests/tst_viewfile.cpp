@@ -408,6 +408,12 @@ void TestViewFile::reads_data()
                .replace("200}", "200.0}")
                .replace("1,\n", "1.0,\n")
         << fresh;
+    // QJsonDocument reads these too; a fuzzed text found that they were refused as unreadable.
+    QTest::newRow("numbers without their leading 0: .5, -.5, 1.")
+        << Edited(R"({"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2})",
+                  R"({"reMin": -.5, "imMin": -.5, "reMax": .5, "imMax": .5})")
+               .replace(R"("height": 100)", R"("height": 100.)")
+        << "window -0.5 -0.5 0.5 0.5, quality 20, linear 0, elevated 0, camera 0 100 200";
     QTest::newRow("nested as deep as QJsonDocument reads, in an unknown key")
         << Edited(R"("quality": 20,)", R"("quality": 20, "later": )" + QByteArray(1023, '[') +
                                            QByteArray(1023, ']') + ",")

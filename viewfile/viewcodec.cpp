@@ -409,7 +409,8 @@ Scan ScanOf(const QByteArray& text, bool readKeys)
                 }
                 return stopAt(i);
             }
-            const bool number = c == '-' || (c >= '0' && c <= '9');
+            // QJsonDocument also takes a number without its leading 0 (".5", "-.5").
+            const bool number = c == '-' || c == '.' || (c >= '0' && c <= '9');
             if (readKeys && number) {
                 if (std::optional<Path> path = formatPath()) {
                     scan.numbers.emplace_back(*std::move(path), run);

@@ -12,7 +12,9 @@ namespace {
 
 [[noreturn]] void Fault(const char* what, const QByteArray& text)
 {
-    std::fprintf(stderr, "fuzz_viewcodec: %s\n%s\n", what, text.constData());
+    // The text has no terminating zero (see below): it is printed by its length.
+    std::fprintf(stderr, "fuzz_viewcodec: %s\n%.*s\n", what, static_cast<int>(text.size()),
+                 text.constData());
     std::abort();
 }
 
