@@ -413,7 +413,8 @@ void TestViewFile::reads_data()
         << Edited(R"({"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2})",
                   R"({"reMin": -.5, "imMin": -.5, "reMax": .5, "imMax": .5})")
                .replace(R"("height": 100)", R"("height": 100.)")
-        << "window -0.5 -0.5 0.5 0.5, quality 20, linear 0, elevated 0, camera 0 100 200";
+        << "window -0.5 -0.5 0.5 0.5, quality 20, linear 0, elevated 0, camera 0 100 200, depth 0, "
+           "relief 0";
     QTest::newRow("nested as deep as QJsonDocument reads, in an unknown key")
         << Edited(R"("quality": 20,)", R"("quality": 20, "later": )" + QByteArray(1023, '[') +
                                            QByteArray(1023, ']') + ",")
