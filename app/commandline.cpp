@@ -2,10 +2,16 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "decimal.h"
 #include "fieldexport.h"
 #include "outsidetext.h"
+#include "settings.h"
+#include "viewcodec.h"
+#include "windowentry.h"
 
 namespace {
 
@@ -24,11 +30,53 @@ const QCommandLineOption kSize(QStringLiteral("size"),
                                    .arg(kPictureSideMin)
                                    .arg(kPictureSideMax),
                                QStringLiteral("N"));
+const QCommandLineOption kWindow(QStringLiteral("window"),
+                                 QStringLiteral("show the window WIDTH wide centred at RE + IM i, "
+                                                "each a decimal of any length; also "
+                                                "--window RE IM WIDTH"),
+                                 QStringLiteral("RE,IM,WIDTH"));
+const QCommandLineOption kDepth(QStringLiteral("depth"),
+                                QStringLiteral("iterate every sample up to N passes, %1 to %2, in "
+                                               "place of the quality, or let each window choose "
+                                               "its depth (auto)")
+                                    .arg(kDepthLimitMin)
+                                    .arg(kDepthLimitMax),
+                                QStringLiteral("auto|N"));
+const QCommandLineOption kHeights(QStringLiteral("heights"),
+                                  QStringLiteral("the heights: by the logarithm of the last |z| "
+                                                 "(log), linear in the passes (linear), or relief "
+                                                 "over the smooth escape value (relief)"),
+                                  QStringLiteral("log|linear|relief"));
+const QCommandLineOption kQuality(QStringLiteral("quality"),
+                                  QStringLiteral("the iteration depth of the panel, %1 to %2 in "
+                                                 "steps of %3")
+                                      .arg(kQualityMin)
+                                      .arg(kQualityMax)
+                                      .arg(kQualityStep),
+                                  QStringLiteral("N"));
+const QCommandLineOption kCamera(QStringLiteral("camera"),
+                                 QStringLiteral("the camera: the angle %1 to %2 in steps of %3, "
+                                                "the height %4 to %5 in steps of %6, the distance "
+                                                "%7 to %8 in steps of %9")
+                                     .arg(kAngleMin)
+                                     .arg(kFullTurn)
+                                     .arg(kAngleStep)
+                                     .arg(kHeightMin)
+                                     .arg(kHeightMax)
+                                     .arg(kHeightStep)
+                                     .arg(kDistanceMin)
+                                     .arg(kDistanceMax)
+                                     .arg(kDistanceStep),
+                                 QStringLiteral("ANGLE,HEIGHT,DISTANCE"));
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("print this help and exit"));
 const QCommandLineOption kVersion(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                   QStringLiteral("print the version and exit"));
-const QList<QCommandLineOption> kOptions{kExport, kSize, kHelp, kVersion};
+const QList<QCommandLineOption> kOptions{kExport,  kSize,   kWindow, kDepth,  kHeights,
+                                         kQuality, kCamera, kHelp,   kVersion};
+// The options that take a value.
+const QList<QCommandLineOption> kValued{kExport,  kSize,    kWindow, kDepth,
+                                        kHeights, kQuality, kCamera};
 
 // "-h, --help" or "--size=N", as the help lists an option.
 QString Synopsis(const QCommandLineOption& option)
@@ -71,9 +119,18 @@ QString HelpText()
             QStringLiteral("\n\n");
     for (const QCommandLineOption& option : kOptions) {
         const QString synopsis = QStringLiteral("  ") + Synopsis(option);
-        text += synopsis.leftJustified(kColumn - 1) + QLatin1Char(' ') +
-                Wrapped(option.description(), kColumn, kWidth) + QLatin1Char('\n');
+        // A synopsis too long for its column has the description on the next line.
+        text += synopsis.size() < kColumn
+                    ? synopsis.leftJustified(kColumn - 1) + QLatin1Char(' ')
+                    : synopsis + QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+        text += Wrapped(option.description(), kColumn, kWidth) + QLatin1Char('\n');
     }
+    text += QLatin1Char('\n') +
+            Wrapped(QStringLiteral("--window, --depth, --heights, --quality and --camera set the "
+                                   "view, over the start view or over FILE, for the window and "
+                                   "for --export."),
+                    0, kWidth) +
+            QLatin1Char('\n');
     text += QLatin1Char('\n') +
             Wrapped(QStringLiteral("Exit status: %1 on success, %2 when there is no display or a "
                                    "file cannot be read or written, %3 for a wrong option or "
@@ -95,6 +152,151 @@ CommandLine Failure(const QString& message)
     result.text = kProgram + QStringLiteral(": ") + message + QLatin1Char('\n') + HelpText();
     result.exitCode = kExitUsage;
     return result;
+}
+
+// A value as a message echoes it: escaped, cut when long, in single quotes.
+QString Echoed(const QString& value)
+{
+    return QLatin1Char('\'') + OutsideValue(value) + QLatin1Char('\'');
+}
+
+// The arguments with "--window RE IM WIDTH" written as "--window=RE,IM,WIDTH", which
+// QCommandLineParser reads as one value. The values are the three arguments that follow, up to
+// one that begins with "--"; with fewer, `problem` says so. The value of another option, and
+// everything after "--", is left as it is.
+QStringList JoinWindowValues(const QStringList& arguments, QString& problem)
+{
+    const QString window = QStringLiteral("--") + kWindow.names().constFirst();
+    QStringList joined;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            joined += arguments.mid(i);
+            break;
+        }
+        if (argument == window) {
+            QStringList values;
+            while (values.size() < 3 && i + 1 < arguments.size() &&
+                   !arguments[i + 1].startsWith(QStringLiteral("--"))) {
+                values << arguments[++i];
+            }
+            if (values.size() < 3 && problem.isEmpty()) {
+                problem = QStringLiteral("--window needs three values, RE IM WIDTH or "
+                                         "RE,IM,WIDTH: the centre's real and imaginary part and "
+                                         "the width, not %1")
+                              .arg(Echoed(values.join(QLatin1Char(' '))));
+            }
+            joined << window + QLatin1Char('=') + values.join(QLatin1Char(','));
+            continue;
+        }
+        joined << argument;
+        const bool takesNext = std::any_of(kValued.begin(), kValued.end(), [&](const auto& option) {
+            return argument == QStringLiteral("--") + option.names().constLast();
+        });
+        if (takesNext && i + 1 < arguments.size()) {
+            joined << arguments[++i];
+        }
+    }
+    return joined;
+}
+
+// Reads the options that set the view; the first problem is the message for the command line.
+QString ReadViewOptions(const QCommandLineParser& parser, ViewOptions& view)
+{
+    if (parser.isSet(kWindow)) {
+        const QString value = parser.value(kWindow);
+        const QStringList parts = value.split(QLatin1Char(','));
+        if (parts.size() != 3) {
+            return QStringLiteral("--window needs three values, RE IM WIDTH or RE,IM,WIDTH: the "
+                                  "centre's real and imaginary part and the width, not %1")
+                .arg(Echoed(value));
+        }
+        const WindowEntry entry = WindowAround(parts[0], parts[1], parts[2]);
+        if (!entry.window) {
+            return QStringLiteral("--window: ") + entry.problem;
+        }
+        view.window = entry.window;
+    }
+    if (parser.isSet(kDepth)) {
+        const QString value = parser.value(kDepth);
+        DepthSettings depth;
+        if (value == QStringLiteral("auto")) {
+            depth.automatic = true;
+        } else {
+            const DecimalRead read = ReadDecimal(value);
+            if (read.fault != DecimalFault::None || !(read.value >= kDepthLimitMin) ||
+                !(read.value <= kDepthLimitMax) || std::floor(read.value) != read.value) {
+                return QStringLiteral("--depth must be auto or a whole number from %1 to %2, not "
+                                      "%3")
+                    .arg(kDepthLimitMin)
+                    .arg(kDepthLimitMax)
+                    .arg(Echoed(value));
+            }
+            depth.limit = static_cast<int32_t>(read.value);
+        }
+        view.depth = depth;
+    }
+    if (parser.isSet(kHeights)) {
+        const QString value = parser.value(kHeights);
+        if (value == QStringLiteral("log")) {
+            view.heights = ViewOptions::Heights::Log;
+        } else if (value == QStringLiteral("linear")) {
+            view.heights = ViewOptions::Heights::Linear;
+        } else if (value == QStringLiteral("relief")) {
+            view.heights = ViewOptions::Heights::Relief;
+        } else {
+            return QStringLiteral("--heights must be log, linear or relief, not %1")
+                .arg(Echoed(value));
+        }
+    }
+    // A setting on the panel's grid, as a view file must have it.
+    const auto onGrid = [](const QString& value, double least, double most,
+                           double step) -> std::optional<double> {
+        const DecimalRead read = ReadDecimal(value);
+        if (read.fault != DecimalFault::None || !OnSettingGrid(read.value, least, most, step)) {
+            return std::nullopt;
+        }
+        return read.value;
+    };
+    const auto grid = [](double least, double most, double step) {
+        return QStringLiteral("%1 to %2 in steps of %3").arg(least).arg(most).arg(step);
+    };
+    if (parser.isSet(kQuality)) {
+        const QString value = parser.value(kQuality);
+        const std::optional<double> quality = onGrid(value, kQualityMin, kQualityMax, kQualityStep);
+        if (!quality) {
+            return QStringLiteral("--quality must be %1, not %2")
+                .arg(grid(kQualityMin, kQualityMax, kQualityStep), Echoed(value));
+        }
+        view.quality = static_cast<int16_t>(*quality);
+    }
+    if (parser.isSet(kCamera)) {
+        const QString value = parser.value(kCamera);
+        const QStringList parts = value.split(QLatin1Char(','));
+        if (parts.size() != 3) {
+            return QStringLiteral("--camera needs three numbers, ANGLE,HEIGHT,DISTANCE, such as "
+                                  "30,100,240, not %1")
+                .arg(Echoed(value));
+        }
+        const struct {
+            const char* name;
+            double least, most, step;
+        } settings[] = {{"angle", kAngleMin, kFullTurn, kAngleStep},
+                        {"height", kHeightMin, kHeightMax, kHeightStep},
+                        {"distance", kDistanceMin, kDistanceMax, kDistanceStep}};
+        double values[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const auto& [name, least, most, step] = settings[i];
+            const std::optional<double> setting = onGrid(parts[i], least, most, step);
+            if (!setting) {
+                return QStringLiteral("--camera: the %1 must be %2, not %3")
+                    .arg(QLatin1String(name), grid(least, most, step), Echoed(parts[i]));
+            }
+            values[i] = *setting;
+        }
+        view.camera = ViewOptions::Camera{values[0], values[1], values[2]};
+    }
+    return {};
 }
 
 // Qt's own sentence, in the style of the other messages: lower case, no full stop.
@@ -122,7 +324,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOptions(kOptions);
-    if (!parser.parse(QStringList{kProgram} + arguments)) {
+    QString windowProblem; // told after --help and --version, which come first
+    if (!parser.parse(QStringList{kProgram} + JoinWindowValues(arguments, windowProblem))) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString& name = unknown.first();
@@ -145,7 +348,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return result;
     }
 
-    for (const QCommandLineOption& option : {kExport, kSize}) {
+    for (const QCommandLineOption& option : kValued) {
         if (parser.values(option).size() > 1) {
             return Failure(
                 QStringLiteral("--%1 is given more than once").arg(option.names().constLast()));
@@ -190,6 +393,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                .arg(OutsideValue(value)));
         }
         result.size = side;
+    }
+    if (!windowProblem.isEmpty()) {
+        return Failure(windowProblem);
+    }
+    if (const QString problem = ReadViewOptions(parser, result.view); !problem.isEmpty()) {
+        return Failure(problem);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "picture.h"
+#include "viewoptions.h"
 
 // The program's name, as the command line and its messages spell it.
 inline constexpr char kProgramName[] = "veltrano";
@@ -28,6 +29,7 @@ struct CommandLine {
     QString file;            // FILE: a view file or a picture Veltrano exported; empty: none
     QString exportPath;      // --export OUT; empty: no export, the window shows
     std::optional<int> size; // --size N, kPictureSideMin..kPictureSideMax; empty: not given
+    ViewOptions view;        // --window, --depth, --heights, --quality, --camera, checked
     QString text;            // what PrintHelp, PrintVersion and Fail print
     int exitCode = kExitSuccess;
 
@@ -39,7 +41,8 @@ QString HeadlessExportExample();
 
 // Reads the arguments that follow the program's name, GNU style: long options as --name VALUE
 // or --name=VALUE, short ones compactable (-hv), options before or after FILE, and "--" ending
-// the options. Needs no QCoreApplication.
+// the options; --window takes its three values as --window RE IM WIDTH or --window=RE,IM,WIDTH.
+// Every value is checked here, as a view file's is. Needs no QCoreApplication.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The arguments that follow the program's name in main's argv.

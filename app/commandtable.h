@@ -49,6 +49,7 @@ inline constexpr char kOpen[] = "Open view";
 inline constexpr char kSave[] = "Save view";
 inline constexpr char kCopy[] = "Copy view";
 inline constexpr char kPaste[] = "Paste view";
+inline constexpr char kGoTo[] = "Go to";
 inline constexpr char kExport[] = "Export picture";
 inline constexpr char kBack[] = "Back";
 inline constexpr char kForward[] = "Forward";

@@ -24,16 +24,18 @@ bool IsFieldExport(const QString& out)
     return out.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
-int ExportField(const QString& file, const QString& out)
+int ExportField(const QString& file, const QString& out, const ViewOptions& options)
 {
     ViewState state;
+    View view = ViewOf(state);
     if (!file.isEmpty()) {
         const Decoded read = ReadView(file);
         if (!read.view) {
             return FieldFailure(read.problem);
         }
-        ApplyView(*read.view, state);
+        view = *read.view;
     }
+    ApplyView(options.Over(view), state);
     // The field as the window would create it, and the heights the landscape has.
     const std::optional<DepthField> field = SampleStateField(state);
     const std::string csv =

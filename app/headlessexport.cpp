@@ -33,7 +33,8 @@ int Fail(const QString& sentence)
 
 } // namespace
 
-int ExportWithoutWindow(const QString& file, const QString& out, std::optional<int> side)
+int ExportWithoutWindow(const QString& file, const QString& out, std::optional<int> side,
+                        const ViewOptions& options)
 {
     const QByteArray format = PictureFormatFor(out);
     if (format.isEmpty() || !PictureFormats().contains(format)) {
@@ -43,13 +44,15 @@ int ExportWithoutWindow(const QString& file, const QString& out, std::optional<i
                                       : QString()));
     }
     ViewState state;
+    View view = ViewOf(state);
     if (!file.isEmpty()) {
         const Decoded read = ReadView(file);
         if (!read.view) {
             return Fail(read.problem);
         }
-        ApplyView(*read.view, state);
+        view = *read.view;
     }
+    ApplyView(options.Over(view), state);
     GlSurface surface;
     if (!surface.StartOffScreen()) {
         return Fail(QStringLiteral("this display offers no OpenGL context to draw the picture"));

@@ -24,7 +24,8 @@ int main(int argc, char** argv)
         return FinishWithoutWindow(commandLine);
     }
     if (commandLine.Exports() && IsFieldExport(commandLine.exportPath)) {
-        return ExportField(commandLine.file, commandLine.exportPath); // numbers need no display
+        // Numbers need no display.
+        return ExportField(commandLine.file, commandLine.exportPath, commandLine.view);
     }
     DisplayProbe display;
     if (!display.Missing().isEmpty()) {
@@ -45,7 +46,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(icon);
 
     if (commandLine.Exports()) {
-        return ExportWithoutWindow(commandLine.file, commandLine.exportPath, commandLine.size);
+        return ExportWithoutWindow(commandLine.file, commandLine.exportPath, commandLine.size,
+                                   commandLine.view);
     }
     // Platforms such as offscreen and minimal show no window to anyone: a box there would wait
     // for ever.
@@ -73,8 +75,8 @@ int main(int argc, char** argv)
 
     fVeltrano window(fStartup::ShowModal); // the load step shows the splash first
     window.ShowActive();
-    if (!commandLine.file.isEmpty()) {
-        window.Exchange().OpenWhenReady(commandLine.file);
+    if (!commandLine.file.isEmpty() || !commandLine.view.Empty()) {
+        window.Exchange().OpenWhenReady(commandLine.file, commandLine.view);
     }
     return app.exec();
 }

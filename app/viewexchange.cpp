@@ -13,6 +13,7 @@
 
 #include "announcer.h"
 #include "glsurface.h"
+#include "gotodialog.h"
 #include "messagebox.h"
 #include "narration.h"
 #include "outsidetext.h"
@@ -21,6 +22,7 @@
 #include "surfaceerrors.h"
 #include "viewcommands.h"
 #include "viewfileio.h"
+#include "windowentry.h"
 
 namespace {
 
@@ -111,17 +113,30 @@ bool ViewExchange::OpenFile(const QString& path)
     return !said.isEmpty();
 }
 
-void ViewExchange::OpenWhenReady(const QString& path)
+void ViewExchange::StartWith(const QString& path, const ViewOptions& options)
+{
+    if (!path.isEmpty()) {
+        Decoded read = ReadView(path);
+        if (!read.view) { // the line comes first: the box waits for the user
+            std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
+        } else {
+            read.view = options.Over(*read.view);
+        }
+        if (const QString said = Open(path, read); !said.isEmpty()) {
+            Say(said);
+            return;
+        }
+    }
+    if (!options.Empty()) {
+        ShowView(m_host, options.Over(m_shownView()));
+        Say(Visited(ViewAction::WentTo));
+    }
+}
+
+void ViewExchange::OpenWhenReady(const QString& path, const ViewOptions& options)
 {
     connect(
-        &m_surface, &GlSurface::SetupRC, this,
-        [this, path] {
-            const Decoded read = ReadView(path);
-            if (!read.view) { // the line comes first: the box waits for the user
-                std::fprintf(stderr, "veltrano: %s\n", ForTerminal(read.problem).constData());
-            }
-            Say(Open(path, read));
-        },
+        &m_surface, &GlSurface::SetupRC, this, [this, path, options] { StartWith(path, options); },
         Qt::SingleShotConnection);
 }
 
@@ -179,6 +194,23 @@ QString ViewExchange::Paste()
     }
     ShowView(m_host, *read.view);
     return Visited(ViewAction::Pasted);
+}
+
+QString ViewExchange::GoTo()
+{
+    View view = m_shownView();
+    const std::optional<TypedWindow> typed = AskForWindow(&m_window, view.window);
+    if (!typed) {
+        return {};
+    }
+    const WindowEntry entry = WindowAround(typed->re, typed->im, typed->width);
+    if (!entry.window) {
+        Refuse(QStringLiteral("Cannot go to that window: %1.").arg(entry.problem));
+        return {};
+    }
+    view.window = *entry.window;
+    ShowView(m_host, view);
+    return Visited(ViewAction::WentTo);
 }
 
 // ---- pictures --------------------------------------------------------------------------------

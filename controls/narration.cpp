@@ -196,6 +196,8 @@ std::string ViewActionText(ViewAction action, const ViewState& state, const std:
     case ViewAction::StartWindow:
         said = "start window";
         break;
+    case ViewAction::WentTo:
+        return "went to " + WindowText(state); // "went to centre 0 + 0 i, width 4"
     }
     return std::string(said) + ", " + WindowText(state);
 }

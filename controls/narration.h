@@ -51,7 +51,8 @@ std::string ZoomText(Zoomed zoomed, const ViewState& state);
 
 // What is said after a view action. `name` is a file's name as shown (escaped); a view that came
 // in, and a step through the history, end with the window they show.
-enum class ViewAction { Opened, Pasted, Dropped, Back, Forward, StartWindow };
+// WentTo is a window asked for by its centre and width (Go to, the command line).
+enum class ViewAction { Opened, Pasted, Dropped, Back, Forward, StartWindow, WentTo };
 std::string
 ViewActionText(ViewAction action, const ViewState& state,
                const std::string& name = {});   // "opened kept.veltrano, centre 0 + 0 i, width 4"

@@ -45,8 +45,10 @@ ensure_locale() {
     fi
 }
 
+# libmpfr-dev: the tests, which every build builds, check deep fields against GNU MPFR.
 build_packages=(cmake make g++ qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libxcb1-dev
-                libgl1-mesa-dri libglx-mesa0 qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core)
+                libgl1-mesa-dri libglx-mesa0 qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core
+                libmpfr-dev)
 test_packages=(xvfb xauth libbenchmark-dev libxtst-dev xdotool xclip x11-utils imagemagick desktop-file-utils appstream
                dpkg-dev file time clang-format dbus-daemon at-spi2-core python3-pyatspi weston
                qt6-wayland libxml2-utils shared-mime-info libglib2.0-bin groff-base man-db

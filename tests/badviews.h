@@ -77,10 +77,12 @@ inline std::vector<BadView> BadViews()
     row("a format of another type", Edited("\"veltrano-view\"", "1"),
         "it is not a Veltrano view: its \"format\" is a number, not \"veltrano-view\"");
     // The version.
-    row("a newer version", Edited("\"version\": 1", "\"version\": 2"),
-        "it was written by a newer Veltrano (format version 2); this Veltrano reads version 1");
-    row("a newer version, other keys", R"({"format": "veltrano-view", "version": 3, "view": {}})",
-        "it was written by a newer Veltrano (format version 3); this Veltrano reads version 1");
+    row("a newer version", Edited("\"version\": 1", "\"version\": 3"),
+        "it was written by a newer Veltrano (format version 3); this Veltrano reads versions 1 to "
+        "2");
+    row("a newer version, other keys", R"({"format": "veltrano-view", "version": 4, "view": {}})",
+        "it was written by a newer Veltrano (format version 4); this Veltrano reads versions 1 to "
+        "2");
     row("version 0", Edited("\"version\": 1", "\"version\": 0"),
         "\"version\" is 0, but it must be a whole number from 1");
     row("version 1.5", Edited("\"version\": 1", "\"version\": 1.5"),
@@ -229,5 +231,94 @@ inline std::vector<BadView> BadViews()
                R"("reMin": 1, "imMin": 1, "reMax": 1.00000000000002, "imMax": 1.00000000000002)"),
         "the window is too narrow for the precision of numbers where it lies: its 151 samples "
         "along each axis would not all differ");
+
+    // Version 2: depth, relief, and the window's bounds as decimal strings. `keys` go after the
+    // version, and `from` in the sound view becomes `to`.
+    const auto deep = [&](const char* name, const QByteArray& keys, const QByteArray& from,
+                          const QByteArray& to, const QString& problem) {
+        QByteArray text = Edited("\"version\": 1,", "\"version\": 2," + keys);
+        if (!from.isEmpty()) {
+            if (text.count(from) != 1) {
+                qFatal("\"%s\" is not in the sound view once", from.constData());
+            }
+            text.replace(from, to);
+        }
+        row(name, text, problem);
+    };
+    const QString depth =
+        "\"depth\" is %1, but it must be \"auto\" or a whole number from 20 to 1000000";
+    deep("depth 19", R"( "depth": 19,)", {}, {}, depth.arg("19"));
+    deep("depth 1000001", R"( "depth": 1000001,)", {}, {}, depth.arg("1000001"));
+    deep("depth 0", R"( "depth": 0,)", {}, {}, depth.arg("0"));
+    deep("depth -100", R"( "depth": -100,)", {}, {}, depth.arg("-100"));
+    deep("depth 500.5", R"( "depth": 500.5,)", {}, {}, depth.arg("500.5"));
+    deep("depth a hair over 1000", R"( "depth": 1000.0000000000001,)", {}, {},
+         depth.arg("1000.0000000000001"));
+    deep("depth 1e300", R"( "depth": 1e300,)", {}, {}, depth.arg("1e+300"));
+    deep("depth Auto", R"( "depth": "Auto",)", {}, {}, depth.arg("\"Auto\""));
+    deep("depth as a string of digits", R"( "depth": "1000",)", {}, {}, depth.arg("\"1000\""));
+    deep("depth empty", R"( "depth": "",)", {}, {}, depth.arg("\"\""));
+    deep("depth true", R"( "depth": true,)", {}, {},
+         "\"depth\" must be \"auto\" or a whole number from 20 to 1000000, but it is true or "
+         "false");
+    deep("depth null", R"( "depth": null,)", {}, {},
+         "\"depth\" must be \"auto\" or a whole number from 20 to 1000000, but it is null");
+    deep("depth an object", R"( "depth": {"limit": 100},)", {}, {},
+         "\"depth\" must be \"auto\" or a whole number from 20 to 1000000, but it is an object");
+    deep("depth twice", R"( "depth": 100, "depth": "auto",)", {}, {},
+         "the key \"depth\" appears twice, at line 1, column 43 and at line 1, column 57");
+    deep("relief yes", R"( "relief": "yes",)", {}, {},
+         "\"relief\" must be true or false, but it is a string");
+    deep("relief 1", R"( "relief": 1,)", {}, {},
+         "\"relief\" must be true or false, but it is a number");
+    deep("relief null", R"( "relief": null,)", {}, {},
+         "\"relief\" must be true or false, but it is null");
+    deep("relief twice", R"( "relief": true, "relief": true,)", {}, {},
+         "the key \"relief\" appears twice, at line 1, column 43 and at line 1, column 59");
+    const QString notDecimal = "\"%1\" in \"window\" is %2, but it must be a decimal number such "
+                               "as -0.75 or 1.5e-3";
+    const auto bound = [&](const char* name, const char* key, const QByteArray& value,
+                           const QString& shown) {
+        const QByteArray member = QByteArray("\"") + key + "\": ";
+        const QByteArray sound = member + (QByteArray(key).endsWith("Min") ? "-2" : "2");
+        deep(name, {}, sound, member + value, notDecimal.arg(QLatin1String(key), shown));
+    };
+    bound("reMin a word", "reMin", R"("abc")", R"("abc")");
+    bound("reMin with a decimal comma", "reMin", R"("-1,5")", R"("-1,5")");
+    bound("reMin with a blank before it", "reMin", R"(" -2")", R"(" -2")");
+    bound("imMin hexadecimal", "imMin", R"("-0x1p1")", R"("-0x1p1")");
+    bound("reMax NaN", "reMax", R"("NaN")", R"("NaN")");
+    bound("reMax Infinity", "reMax", R"("Infinity")", R"("Infinity")");
+    bound("imMax empty", "imMax", R"("")", R"("")");
+    bound("imMax two signs", "imMax", R"("--2")", R"("--2")");
+    bound("imMax an exponent without digits", "imMax", R"("2e")", R"("2e")");
+    bound("imMax a point alone", "imMax", R"(".")", R"(".")");
+    bound("reMin that turns the text around", "reMin", R"("\u202e-2")", R"("\u{202e}-2")");
+    bound("reMax long, cut in the message", "reMax", "\"2" + QByteArray(60, '0') + "x\"",
+          "\"2" + QString(39, '0') + "…\"");
+    const QString outOfRange = "\"%1\" in \"window\" is %2, which is out of range: every number "
+                               "must be finite, and no closer to zero than about 5e-324 unless "
+                               "it is 0";
+    deep("reMax beyond the largest double", {}, R"("reMax": 2)", R"("reMax": "1e999")",
+         outOfRange.arg("reMax", "\"1e999\""));
+    deep("reMin nearer to zero than the smallest double", {}, R"("reMin": -2)",
+         R"("reMin": "-1e-999")", outOfRange.arg("reMin", "\"-1e-999\""));
+    deep("reMin true", {}, R"("reMin": -2)", R"("reMin": true)",
+         "\"reMin\" in \"window\" must be a number, or a string that holds one, but it is true or "
+         "false");
+    deep("imMax null", {}, R"("imMax": 2)", R"("imMax": null)",
+         "\"imMax\" in \"window\" must be a number, or a string that holds one, but it is null");
+    deep("decimal strings without width", {}, R"("reMax": 2)", R"("reMax": "-2.000")",
+         "the window has no width: \"reMax\" (-2) must be greater than \"reMin\" (-2)");
+    deep("decimal strings not square", {}, R"("imMax": 2)", R"("imMax": "2.5000")",
+         "the window is not square: its width is 4 and its height is 4.5");
+    deep("decimal strings narrower than the precision of doubles", {},
+         R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)",
+         R"("reMin": "1", "imMin": "1", "reMax": "1.00000000000002", "imMax": "1.00000000000002")",
+         "the window is too narrow for the precision of numbers where it lies: its 151 samples "
+         "along each axis would not all differ");
+    // Version 1 holds the window as numbers only.
+    row("version 1 with the window as strings", Edited(R"("reMin": -2)", R"("reMin": "-2")"),
+        "\"reMin\" in \"window\" must be a number, but it is a string");
     return rows;
 }

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <mpfr.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,6 +16,7 @@
 
 #include "commandline.h"
 #include "displayreach.h"
+#include "settings.h"
 
 // The command line: what the parser makes of the arguments, and the built program as a user
 // starts it where no display is reachable at all: --help and --version answer, a wrong option
@@ -25,6 +29,8 @@ private slots:
     void initTestCase();
     void accepted_data();
     void accepted();
+    void viewOptions_data();
+    void viewOptions();
     void withoutDisplay_data();
     void withoutDisplay();
     void otherPlatformsAreLeftToQt_data();
@@ -32,6 +38,8 @@ private slots:
     void probeHoldsTheXServerUntilClosed();
     void fieldExport_data();
     void fieldExport();
+    void deepFieldExport_data();
+    void deepFieldExport();
 
 private:
     // The program with nothing of a display in its environment, plus the given variables; the
@@ -192,6 +200,203 @@ void TestCommandLine::accepted()
     QCOMPARE(result.size, size == 0 ? std::nullopt : std::optional<int>(size));
 }
 
+namespace {
+
+QString Describe(const View& v)
+{
+    const auto n = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", x);
+        return QString::fromLatin1(text);
+    };
+    return QStringLiteral("window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 "
+                          "%10, depth %11, relief %12")
+        .arg(n(v.window.reMin), n(v.window.imMin), n(v.window.reMax), n(v.window.imMax))
+        .arg(v.Quality)
+        .arg(v.LinearMode)
+        .arg(v.Elevated)
+        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance))
+        .arg(v.Depth.automatic ? QStringLiteral("auto") : QString::number(v.Depth.limit))
+        .arg(v.Depth.relief);
+}
+
+// The window `width` wide centred at re + im i, as the options describe it: each bound the
+// centre less or plus half the width.
+PlaneWindow Centred(double re, double im, double width)
+{
+    return {re - width / 2, im - width / 2, re + width / 2, im + width / 2};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(View)
+
+// What the options that set the view make of the start view, and the one line that refuses a
+// value: it names the option, what is wrong and what is allowed, and echoes the value escaped.
+void TestCommandLine::viewOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<View>("view");       // over the start view; where accepted
+    QTest::addColumn<QString>("message"); // the first line; empty where accepted
+
+    const View start = ViewOf(ViewState{});
+    const auto accept = [&](const char* name, const QStringList& arguments,
+                            const std::function<void(View&)>& change) {
+        View view = start;
+        change(view);
+        QTest::newRow(name) << arguments << view << QString();
+    };
+    const auto refuse = [&](const char* name, const QStringList& arguments, const QString& line) {
+        QTest::newRow(name) << arguments << start << "veltrano: " + line;
+    };
+    const double seahorseRe = -0.743643887037151;
+    const double seahorseIm = 0.131825904205330;
+    const auto window = [](const PlaneWindow& window) {
+        return [window](View& view) { view.window = window; };
+    };
+
+    // The window, as three arguments or one, with decimals of any length.
+    accept("window as three arguments",
+           {"--window", "-0.743643887037151", "0.131825904205330", "1e-3"},
+           window(Centred(seahorseRe, seahorseIm, 1e-3)));
+    accept("window=RE,IM,WIDTH", {"--window=-0.743643887037151,0.131825904205330,1e-6"},
+           window(Centred(seahorseRe, seahorseIm, 1e-6)));
+    accept("window in long decimals that read as the short ones",
+           {"--window", "-0.74364388703715100000000000000000000000000000001",
+            "0.1318259042053299999999999999999999999999999", "0.00100000000000000000000000000001"},
+           window(Centred(seahorseRe, seahorseIm, 1e-3)));
+    accept("window with negative values after it", {"--window", "-1", "-0.5", "2"},
+           window(Centred(-1, -0.5, 2)));
+    accept("window with the minus sign", {"--window=\u22120.5,+.25,1."},
+           window(Centred(-0.5, 0.25, 1)));
+    accept("window after a file, before another option",
+           {"v.veltrano", "--window", "0", "0", "2", "--export", "o.csv"},
+           window(Centred(0, 0, 2)));
+    // Depth and heights.
+    accept("depth auto", {"--depth", "auto"}, [](View& v) { v.Depth.automatic = true; });
+    accept("the least depth", {"--depth", "20"}, [](View& v) { v.Depth.limit = 20; });
+    accept("the largest depth, as 1e6", {"--depth=1e6"}, [](View& v) { v.Depth.limit = 1000000; });
+    accept("heights relief", {"--heights", "relief"}, [](View& v) { v.Depth.relief = true; });
+    accept("heights linear", {"--heights=linear"}, [](View& v) { v.LinearMode = kTrue16; });
+    accept("heights log, depth 5000", {"--heights", "log", "--depth", "5000"},
+           [](View& v) { v.Depth.limit = 5000; });
+    // The panel's settings, on their grids.
+    accept("quality 120", {"--quality", "120"}, [](View& v) { v.Quality = 120; });
+    accept("quality 5e1", {"--quality=5e1"}, [](View& v) { v.Quality = 50; });
+    accept("camera", {"--camera", "30,100,240"}, [](View& v) {
+        v.ViewAngle = 30;
+        v.ViewDistance = 240;
+    });
+    accept("camera at its other limits", {"--camera=360,-200,400"}, [](View& v) {
+        v.ViewAngle = 360;
+        v.ViewHeight = -200;
+        v.ViewDistance = 400;
+    });
+    accept("all of them",
+           {"--quality", "70", "--camera", "10,-15,260", "--heights", "relief", "--window", "0.25",
+            "0", "0.01", "--depth", "auto"},
+           [&](View& v) {
+               v.Quality = 70;
+               v.ViewAngle = 10;
+               v.ViewHeight = -15;
+               v.ViewDistance = 260;
+               v.Depth.relief = true;
+               v.Depth.automatic = true;
+               v.window = Centred(0.25, 0, 0.01);
+           });
+
+    // Refused, with what is wrong and what is allowed.
+    const QString three = "--window needs three values, RE IM WIDTH or RE,IM,WIDTH: the centre's "
+                          "real and imaginary part and the width, not '%1'";
+    refuse("window with two values", {"--window", "0", "0"}, three.arg("0 0"));
+    refuse("window cut short by another option", {"--window", "0", "0", "--depth", "100"},
+           three.arg("0 0"));
+    refuse("window alone", {"--window"}, three.arg(""));
+    refuse("window= with two values", {"--window=0,0"}, three.arg("0,0"));
+    refuse("window with decimal commas", {"--window", "0,5", "0", "1"}, three.arg("0,5,0,1"));
+    refuse("window width 0", {"--window", "0", "0", "0"},
+           "--window: the width must be greater than 0, not '0'");
+    refuse("window width negative", {"--window=0,0,-1e-3"},
+           "--window: the width must be greater than 0, not '-1e-3'");
+    refuse("window width a word", {"--window", "0", "0", "wide"},
+           "--window: the width must be a decimal number such as -0.75 or 1.5e-3, not 'wide'");
+    refuse("window imaginary part hexadecimal", {"--window", "0", "0x1", "1"},
+           "--window: the centre's imaginary part must be a decimal number such as -0.75 or "
+           "1.5e-3, not '0x1'");
+    refuse("window real part infinite", {"--window", "inf", "0", "1"},
+           "--window: the centre's real part must be a decimal number such as -0.75 or 1.5e-3, "
+           "not 'inf'");
+    refuse("window real part out of range", {"--window", "1e400", "0", "1"},
+           "--window: the centre's real part '1e400' is out of range: every number must be finite, "
+           "and no closer to zero than about 5e-324 unless it is 0");
+    refuse("window reaching beyond the doubles", {"--window=1.7e308,0,1e308"},
+           "--window: the window reaches beyond the largest numbers: the centre ± half the width "
+           "must lie within ±1.7976931348623157e+308");
+    // Doubles near 0.74 are 2^-53 apart: 151 samples need at least 151 * 2^-53 = 1.68e-14.
+    refuse("window narrower than the doubles at the Seahorse Valley",
+           {"--window", "-0.743643887037151", "0.131825904205330", "1e-16"},
+           "--window: the width '1e-16' is too narrow for the precision of numbers at this "
+           "centre: the window's 151 samples along each axis would not all differ; here it must "
+           "be at least about 1.7e-14");
+    refuse("window echoing control characters escaped", {"--window", "0", "0", "1\x1b[2J"},
+           "--window: the width must be a decimal number such as -0.75 or 1.5e-3, not "
+           "'1\\u{1b}[2J'");
+    refuse("window twice", {"--window", "0", "0", "1", "--window=0,0,2"},
+           "--window is given more than once");
+    const QString depth = "--depth must be auto or a whole number from 20 to 1000000, not '%1'";
+    refuse("depth 19", {"--depth", "19"}, depth.arg("19"));
+    refuse("depth 1000001", {"--depth", "1000001"}, depth.arg("1000001"));
+    refuse("depth 100.5", {"--depth=100.5"}, depth.arg("100.5"));
+    refuse("depth Auto", {"--depth", "Auto"}, depth.arg("Auto"));
+    refuse("depth empty", {"--depth="}, depth.arg(""));
+    refuse("depth twice", {"--depth", "auto", "--depth", "100"}, "--depth is given more than once");
+    const QString heights = "--heights must be log, linear or relief, not '%1'";
+    refuse("heights flat", {"--heights", "flat"}, heights.arg("flat"));
+    refuse("heights Log", {"--heights=Log"}, heights.arg("Log"));
+    refuse("heights logarithmic", {"--heights=logarithmic"}, heights.arg("logarithmic"));
+    const QString quality = "--quality must be 20 to 120 in steps of 10, not '%1'";
+    refuse("quality 25", {"--quality", "25"}, quality.arg("25"));
+    refuse("quality 130", {"--quality", "130"}, quality.arg("130"));
+    refuse("quality 10", {"--quality=10"}, quality.arg("10"));
+    refuse("quality a word", {"--quality", "high"}, quality.arg("high"));
+    const QString camera = "--camera needs three numbers, ANGLE,HEIGHT,DISTANCE, such as "
+                           "30,100,240, not '%1'";
+    refuse("camera with two values", {"--camera", "30,100"}, camera.arg("30,100"));
+    refuse("camera with four values", {"--camera", "30,100,240,1"}, camera.arg("30,100,240,1"));
+    refuse("camera angle 5", {"--camera", "5,100,240"},
+           "--camera: the angle must be 0 to 360 in steps of 10, not '5'");
+    refuse("camera height 205", {"--camera", "0,205,240"},
+           "--camera: the height must be -200 to 200 in steps of 5, not '205'");
+    refuse("camera distance 210", {"--camera", "0,100,210"},
+           "--camera: the distance must be 200 to 400 in steps of 20, not '210'");
+    refuse("camera distance a hair off", {"--camera", "0,100,300.00000000000006"},
+           "--camera: the distance must be 200 to 400 in steps of 20, not '300.00000000000006'");
+    refuse("camera angle a word", {"--camera", "left,100,200"},
+           "--camera: the angle must be 0 to 360 in steps of 10, not 'left'");
+}
+
+void TestCommandLine::viewOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(View, view);
+    QFETCH(QString, message);
+
+    const CommandLine result = ParseCommandLine(arguments);
+    if (message.isEmpty()) {
+        QVERIFY2(result.action == CommandLine::Action::Run, qPrintable(result.text));
+        QCOMPARE(result.exitCode, kExitSuccess);
+        const View over = result.view.Over(ViewOf(ViewState{}));
+        QVERIFY2(IdenticalViews(over, view),
+                 qPrintable(Describe(over) + QStringLiteral("\nnot\n") + Describe(view)));
+    } else {
+        QCOMPARE(int(result.action), int(CommandLine::Action::Fail));
+        QCOMPARE(result.exitCode, kExitUsage);
+        QCOMPARE(result.text.section(QLatin1Char('\n'), 0, 0), message);
+        // Then the usage.
+        QVERIFY(result.text.section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("Usage: ")));
+    }
+}
+
 // ---- the built program where no display is reachable ---------------------------------------
 
 void TestCommandLine::withoutDisplay_data()
@@ -203,7 +408,10 @@ void TestCommandLine::withoutDisplay_data()
     QTest::addColumn<QString>("err");
 
     const QString usage = QStringLiteral("\nUsage: veltrano \\[OPTION\\]\\.\\.\\. \\[FILE\\]\n.*"
-                                         "--export=OUT.*--size=N.*-h, --help.*-v, --version"
+                                         "--export=OUT.*--size=N.*--window=RE,IM,WIDTH.*"
+                                         "--depth=auto\\|N.*--heights=log\\|linear\\|relief.*"
+                                         "--quality=N.*--camera=ANGLE,HEIGHT,DISTANCE.*"
+                                         "-h, --help.*-v, --version"
                                          ".*xvfb-run -a veltrano --export out.png\n");
     const QString help = usage.mid(1);
     const QString version =
@@ -239,6 +447,12 @@ void TestCommandLine::withoutDisplay_data()
     wrong("size twice", {"--export", "o.png", "--size", "400", "--size", "800"}, "--size");
     wrong("two files", {"a.veltrano", "b.veltrano"}, "'a.veltrano', 'b.veltrano'");
     wrong("an empty file name", {""}, "FILE");
+    wrong("depth off its range", {"--export", "o.csv", "--depth", "10"}, "--depth must be auto");
+    wrong("a window of two values", {"--window", "0", "0"}, "--window needs three values");
+    wrong("a window too narrow", {"--window", "1", "0", "1e-20"}, "--window: the width '1e-20'");
+    wrong("heights unknown", {"--heights", "steep"}, "'steep'");
+    wrong("quality off its grid", {"--quality", "45"}, "'45'");
+    wrong("camera off its grid", {"--export", "o.png", "--camera", "0,0,201"}, "'201'");
 
     // No display: what is missing, and the way to export without one.
     const QString hint = QStringLiteral("\nTo export pictures without a desktop, run Veltrano "
@@ -457,6 +671,261 @@ void TestCommandLine::fieldExport()
     }
     // Every table row has samples of both kinds, so neither column can pass by being constant.
     QVERIFY2(escaping > 0 && escaping < 151 * 151, qPrintable(QString::number(escaping)));
+}
+
+namespace {
+
+// The escape-time rule replayed in GNU MPFR, number by number, as an oracle independent of the
+// program's code, its kernels and the processor's floating point. At a precision of 53 bits,
+// rounding to nearest with ties to even, and with the exponent range of IEEE 754 doubles
+// (subnormals rounded as doubles round them), every MPFR operation gives the correctly rounded
+// result that an IEEE double operation gives: so the oracle makes exactly the program's
+// operations on exactly its doubles, and its passes and |z|^2 must be the program's to the bit.
+// Any other precision would follow a slightly different orbit, whose escape near the set's
+// boundary could come a pass earlier or later, and then no count could be held to exactly.
+class MpfrOrbit {
+public:
+    MpfrOrbit() : m_emin(mpfr_get_emin()), m_emax(mpfr_get_emax())
+    {
+        mpfr_set_emin(-1073); // the smallest subnormal double is 2^-1074 = 0.1b * 2^-1073
+        mpfr_set_emax(1024);  // the largest double is below 2^1024
+        for (mpfr_ptr v : {m_x, m_y, m_xx, m_yy, m_t, m_sum, m_re, m_im}) {
+            mpfr_init2(v, 53);
+        }
+    }
+    ~MpfrOrbit()
+    {
+        for (mpfr_ptr v : {m_x, m_y, m_xx, m_yy, m_t, m_sum, m_re, m_im}) {
+            mpfr_clear(v);
+        }
+        mpfr_set_emin(m_emin);
+        mpfr_set_emax(m_emax);
+    }
+
+    struct Outcome {
+        int64_t passes = 0;
+        double magnitude = 0; // |z|^2 of the last z
+        bool escaped = false; // |z|^2 >= 10000
+    };
+
+    // z <- z^2 + c from z = 0, up to `limit` passes: y' = 2xy + im, x' = (xx - yy) + re, with
+    // xx = x*x and yy = y*y kept from the pass before, and |z|^2 = xx + yy >= 10000 tested at
+    // the head of each pass (not after the last).
+    Outcome Iterate(double re, double im, int64_t limit)
+    {
+        mpfr_set_d(m_re, re, MPFR_RNDN);
+        mpfr_set_d(m_im, im, MPFR_RNDN);
+        for (mpfr_ptr v : {m_x, m_y, m_xx, m_yy}) {
+            mpfr_set_zero(v, 1);
+        }
+        int64_t n = 0;
+        while (n < limit) {
+            Round(m_sum, mpfr_add(m_sum, m_xx, m_yy, MPFR_RNDN));
+            if (mpfr_cmp_ui(m_sum, 10000) >= 0) {
+                break;
+            }
+            mpfr_mul_2ui(m_t, m_x, 1, MPFR_RNDN); // 2x, exact
+            Round(m_t, mpfr_mul(m_t, m_t, m_y, MPFR_RNDN));
+            Round(m_t, mpfr_add(m_t, m_t, m_im, MPFR_RNDN));
+            Round(m_x, mpfr_sub(m_x, m_xx, m_yy, MPFR_RNDN));
+            Round(m_x, mpfr_add(m_x, m_x, m_re, MPFR_RNDN));
+            mpfr_swap(m_y, m_t);
+            Round(m_xx, mpfr_mul(m_xx, m_x, m_x, MPFR_RNDN));
+            Round(m_yy, mpfr_mul(m_yy, m_y, m_y, MPFR_RNDN));
+            ++n;
+        }
+        Round(m_sum, mpfr_add(m_sum, m_xx, m_yy, MPFR_RNDN));
+        return {n, mpfr_get_d(m_sum, MPFR_RNDN), mpfr_cmp_ui(m_sum, 10000) >= 0};
+    }
+
+private:
+    // A result below the normal doubles rounded as a subnormal double is.
+    static void Round(mpfr_ptr value, int inexact) { mpfr_subnormalize(value, inexact, MPFR_RNDN); }
+
+    mpfr_exp_t m_emin, m_emax;
+    mpfr_t m_x, m_y, m_xx, m_yy, m_t, m_sum, m_re, m_im;
+};
+
+// The passes the oracle spends per table row at most: about half a second.
+constexpr int64_t kOraclePasses = 1'500'000;
+
+} // namespace
+
+// --export OUT.csv with the options that set the view: the field of the window asked for,
+// iterated to the depth asked for (a fixed limit, or the limit automatic depth chooses), each
+// sample's escape held against the MPFR oracle and its height against the rule named, for
+// windows at the Seahorse Valley where the escape takes thousands of passes. The options go
+// over a view file's. The oracle checks a spread of samples that fits its budget of passes, and
+// first the sample that escapes last.
+void TestCommandLine::deepFieldExport_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("view"); // a view file's text; empty: none
+    QTest::addColumn<double>("reMin"); // the window that the field must sample
+    QTest::addColumn<double>("imMin");
+    QTest::addColumn<double>("reMax");
+    QTest::addColumn<int>("limit");       // 0: automatic
+    QTest::addColumn<QString>("heights"); // log, linear or relief
+
+    const auto row = [](const char* name, const QStringList& options, const PlaneWindow& window,
+                        int limit, const char* heights, const QString& view = {}) {
+        QTest::newRow(name) << options << view << window.reMin << window.imMin << window.reMax
+                            << limit << heights;
+    };
+    const QString re = QStringLiteral("-0.743643887037151");
+    const QString im = QStringLiteral("0.131825904205330");
+    const PlaneWindow wide = Centred(-0.743643887037151, 0.131825904205330, 1e-3);
+    const PlaneWindow narrow = Centred(-0.743643887037151, 0.131825904205330, 1e-6);
+    row("Seahorse Valley 1e-3, depth 1000", {"--window", re, im, "1e-3", "--depth", "1000"}, wide,
+        1000, "log");
+    row("Seahorse Valley 1e-3, depth 5000, linear",
+        {"--window", re, im, "0.001", "--depth", "5000", "--heights", "linear"}, wide, 5000,
+        "linear");
+    row("Seahorse Valley 1e-3, automatic depth",
+        {"--window=" + re + "," + im + ",1e-3", "--depth=auto"}, wide, 0, "log");
+    row("Seahorse Valley 1e-6, depth 1000", {"--window", re, im, "1e-6", "--depth", "1000"}, narrow,
+        1000, "log");
+    row("Seahorse Valley 1e-6, depth 5000, relief",
+        {"--window", re, im, "1e-6", "--depth", "5000", "--heights", "relief"}, narrow, 5000,
+        "relief");
+    row("Seahorse Valley 1e-6, automatic depth, linear",
+        {"--depth", "auto", "--window", re, im, "0.000001", "--heights", "linear"}, narrow, 0,
+        "linear");
+    const QString file = QStringLiteral(
+        R"({"calculation": "linear", "camera": {"angle": 0, "distance": 200, "height": 100},)"
+        R"( "format": "veltrano-view", "mapping": "flat", "quality": 50, "version": 1,)"
+        R"( "window": {"imMax": 0.025, "imMin": -0.025, "reMax": 0.3, "reMin": 0.25}})");
+    row("a view file's window, depth and log over it", {"--depth", "2000", "--heights", "log"},
+        PlaneWindow{0.25, -0.025, 0.3, 0.025}, 2000, "log", file);
+    row("a view file's quality, another window and relief over it",
+        {"--window", "0.254", "0", "4e-3", "--heights", "relief"}, Centred(0.254, 0, 4e-3), 50,
+        "relief", file);
+}
+
+void TestCommandLine::deepFieldExport()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, view);
+    QFETCH(double, reMin);
+    QFETCH(double, imMin);
+    QFETCH(double, reMax);
+    QFETCH(int, limit);
+    QFETCH(QString, heights);
+
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("--export"), dir.filePath(QStringLiteral("deep.csv"))};
+    if (!view.isEmpty()) {
+        QFile file(dir.filePath(QStringLiteral("v.veltrano")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(view.toUtf8());
+        file.close();
+        arguments << file.fileName();
+    }
+    QProcess program;
+    program.setProcessEnvironment(Environment({}));
+    program.start(QStringLiteral(VELTRANO_BINARY), arguments + options);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+
+    QFile csv(arguments[1]);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 2 + 151 * 151 + 1);
+    QVERIFY2(lines[0].startsWith("# limit "), lines[0].constData());
+    const int iterated = lines[0].mid(8).toInt();
+    if (limit != 0) {
+        QCOMPARE(iterated, limit);
+    } else {
+        // Automatic depth doubles from 120 and stops at the largest limit.
+        bool doubled = false;
+        for (int64_t k = 120; k <= kDepthLimitMax; k *= 2) {
+            doubled = doubled || iterated == k;
+        }
+        QVERIFY2(doubled || iterated == kDepthLimitMax, lines[0].constData());
+    }
+
+    // Every sample where the window puts it; what the program found, for the order of checks.
+    const double step = (reMax - reMin) / 151;
+    std::vector<QList<QByteArray>> cells(151 * 151);
+    int last = 0; // the sample that escapes last
+    int64_t lastPasses = -1;
+    for (int i = 0; i < 151 * 151; ++i) {
+        const int row = i / 151, column = i % 151;
+        cells[i] = lines[2 + i].split(',');
+        QCOMPARE(cells[i].size(), 7);
+        const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
+        QVERIFY2(cells[i][0].toInt() == row && cells[i][1].toInt() == column, qPrintable(where));
+        QVERIFY2(cells[i][2].toDouble() == reMin + column * step &&
+                     cells[i][3].toDouble() == imMin + row * step,
+                 qPrintable(where + ": " + cells[i][2] + " " + cells[i][3]));
+        if (!cells[i][4].isEmpty() && cells[i][4].toLongLong() > lastPasses) {
+            lastPasses = cells[i][4].toLongLong();
+            last = i;
+        }
+    }
+
+    // The samples to check: the last to escape, then up to 200 that do not escape and 200 that
+    // do, each in a spread order (7919 is prime to 151 * 151); those that do not escape take at
+    // most half of the oracle's passes.
+    std::vector<int> order{last};
+    int64_t planned = lastPasses + 1;
+    for (const bool escapes : {false, true}) {
+        const int64_t budget = escapes ? kOraclePasses : kOraclePasses / 2;
+        int taken = 0;
+        for (int k = 0; k < 151 * 151 && taken < 200; ++k) {
+            const int i = int((int64_t{k} * 7919) % (151 * 151));
+            const int64_t cost = escapes ? cells[i][4].toLongLong() : iterated;
+            if (i == last || cells[i][4].isEmpty() == escapes || planned + cost > budget) {
+                continue;
+            }
+            order.push_back(i);
+            planned += cost;
+            ++taken;
+        }
+    }
+    MpfrOrbit oracle;
+    int64_t spent = 0;
+    int checked = 0, escaping = 0, inside = 0;
+    for (const int i : order) {
+        ++checked;
+        const int row = i / 151, column = i % 151;
+        const MpfrOrbit::Outcome orbit =
+            oracle.Iterate(reMin + column * step, imMin + row * step, iterated);
+        const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
+        const QByteArray passes = orbit.escaped ? QByteArray::number(orbit.passes) : QByteArray();
+        QVERIFY2(cells[i][4] == passes,
+                 qPrintable(where + ": passes '" + cells[i][4] + "', not '" + passes + "'"));
+        QVERIFY2(cells[i][5].isEmpty() == !orbit.escaped, qPrintable(where));
+        const int height = cells[i][6].toInt();
+        if (heights == QStringLiteral("relief")) {
+            QVERIFY2(orbit.escaped ? height >= 30 && height <= 245 : height == 250,
+                     qPrintable(where + QStringLiteral(": height %1").arg(height)));
+        } else {
+            double v = heights == QStringLiteral("linear")
+                           ? 220.0 / iterated * double(orbit.passes) + 30
+                           : 20 * std::log(orbit.magnitude) + 30;
+            v = v > 255 ? 255 : v;
+            v = v < 0 || std::isnan(v) ? 0 : v;
+            QVERIFY2(height == int(std::nearbyint(v)),
+                     qPrintable(
+                         where +
+                         QStringLiteral(": height %1, not %2").arg(height).arg(std::nearbyint(v))));
+        }
+        (orbit.escaped ? escaping : inside) += 1;
+        spent += orbit.passes;
+    }
+    // Enough samples to mean something, and both kinds where the field has both.
+    const int fieldEscaping = int(
+        std::count_if(cells.begin(), cells.end(), [](const auto& c) { return !c[4].isEmpty(); }));
+    qInfo("limit %d: %d samples checked (%d escaping, %d inside) in %lld passes of the oracle; "
+          "%d of the field's samples escape",
+          iterated, checked, escaping, inside, static_cast<long long>(spent), fieldEscaping);
+    QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
+    QVERIFY(escaping > 0);
+    if (fieldEscaping < 151 * 151) {
+        QVERIFY(inside > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -160,6 +160,8 @@ void TestNarration::results_data()
                              << "forward, centre 0.013 + 0.013 i, width 2";
     QTest::newRow("start window") << Q(ViewActionText(ViewAction::StartWindow, start))
                                   << "start window, " + centre;
+    QTest::newRow("went to") << Q(ViewActionText(ViewAction::WentTo, zoomed))
+                             << "went to centre 0.013 + 0.013 i, width 2";
     QTest::newRow("no earlier") << Q(kNoEarlierViewText) << "no earlier window";
     QTest::newRow("no later") << Q(kNoLaterViewText) << "no later window";
     QTest::newRow("saved") << Q(SavedText("kept.veltrano")) << "saved kept.veltrano";

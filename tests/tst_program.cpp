@@ -1,11 +1,17 @@
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "depth.h"
+#include "viewfileio.h"
+
 // The built program as a user starts it, driven with real X input (xdotool): the splash, the
-// main window, the exit dot, and a display without OpenGL.
+// main window, the exit dot, a display without OpenGL, and pictures exported with the options
+// that set the view.
 class TestProgram : public QObject {
     Q_OBJECT
 
@@ -13,6 +19,7 @@ private slots:
     void initTestCase();
     void exitDotEndsWithCodeZero();
     void withoutOpenGLSaysSoAndFails();
+    void exportsTheViewTheOptionsSet();
 
 private:
     static void Click(QPoint at)
@@ -66,6 +73,49 @@ void TestProgram::withoutOpenGLSaysSoAndFails()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(program.readAllStandardError().contains("OpenGL"));
+}
+
+// --export OUT.png with the options that set the view draws the picture of that view, as the
+// same view from a file draws it, and the picture carries it: the window, the depth and relief,
+// the quality and the camera.
+void TestProgram::exportsTheViewTheOptionsSet()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto run = [&](const QStringList& arguments) {
+        QProcess program;
+        program.start(QStringLiteral(VELTRANO_BINARY), arguments);
+        return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit &&
+               program.exitCode() == 0 && program.readAllStandardError().isEmpty();
+    };
+    const QString byOptions = dir.filePath(QStringLiteral("options.png"));
+    QVERIFY(run({"--export", byOptions, "--window", "-0.743643887037151", "0.131825904205330",
+                 "1e-3", "--depth", "1000", "--heights", "relief", "--quality", "70", "--camera",
+                 "30,-50,240"}));
+    View expected = ViewOf(ViewState{});
+    expected.window = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+    expected.Depth.limit = 1000;
+    expected.Depth.relief = true;
+    expected.Quality = 70;
+    expected.ViewAngle = 30;
+    expected.ViewHeight = -50;
+    expected.ViewDistance = 240;
+    const Decoded carried = ReadView(byOptions);
+    QVERIFY2(carried.view, qPrintable(carried.problem));
+    QVERIFY2(IdenticalViews(*carried.view, expected), EncodeView(*carried.view).constData());
+
+    const QString file = dir.filePath(QStringLiteral("view.veltrano"));
+    QCOMPARE(WriteView(file, expected), QString());
+    const QString byFile = dir.filePath(QStringLiteral("file.png"));
+    QVERIFY(run({"--export", byFile, file}));
+    const QImage picture(byOptions);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture, QImage(byFile));
+    // The depth and the relief changed the picture: the same window at the quality is another.
+    const QString byQuality = dir.filePath(QStringLiteral("quality.png"));
+    QVERIFY(run({"--export", byQuality, "--window", "-0.743643887037151", "0.131825904205330",
+                 "1e-3", "--quality", "70", "--camera", "30,-50,240"}));
+    QVERIFY(picture != QImage(byQuality));
 }
 
 QTEST_MAIN(TestProgram)

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "badviews.h"
 #include "commandrunner.h"
 #include "commands.h"
+#include "depth.h"
 #include "fveltrano.h"
 #include "glsurface.h"
 #include "navigation.h"
@@ -57,6 +59,10 @@ private slots:
     void savedNamesGetTheChosenSuffix_data();
     void savedNamesGetTheChosenSuffix();
     void failingGlWritesNoPicture();
+    void goesToATypedWindow_data();
+    void goesToATypedWindow();
+    void startsWithTheCommandLinesView_data();
+    void startsWithTheCommandLinesView();
 
 private:
     GlSurface& Surface() const { return m_fixture.Surface(); }
@@ -95,6 +101,10 @@ public:
     QString saveAs;
     QString filter; // the file type a person chooses in a file dialog; empty: the one offered
     std::function<void()> chosen;
+    // What a person types in the Go to dialog's fields (re, im, width), or empty to cancel it;
+    // and what the fields showed before.
+    QStringList typed;
+    QStringList offered;
 
     Answerer()
     {
@@ -119,6 +129,18 @@ private:
             }
         } else if (auto* side = qobject_cast<QInputDialog*>(modal)) {
             side->accept(); // the side offered
+        } else if (modal->objectName() == QStringLiteral("goTo")) {
+            auto* dialog = static_cast<QDialog*>(modal);
+            offered.clear();
+            for (int i = 0; i < 3; ++i) {
+                auto* field = dialog->findChild<QLineEdit*>(QStringList{"re", "im", "width"}[i]);
+                offered << field->text();
+                if (i < typed.size()) {
+                    field->selectAll();
+                    QTest::keyClicks(field, typed[i]); // as a person types over what it shows
+                }
+            }
+            typed.isEmpty() ? dialog->reject() : dialog->accept();
         } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && m_cancel) {
             m_accepting = nullptr;
             files->reject();
@@ -634,6 +656,176 @@ void TestViewExchange::failingGlWritesNoPicture()
     const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture, screen.copy(panel::kView.left, panel::kView.top, panel::kView.width,
                                   panel::kView.height));
+}
+
+// Go to (Ctrl+G) shows the window typed as its centre and width, in decimals of any length,
+// with the settings on screen, as a visit that a step back undoes, and says so; what cannot be
+// shown is refused in a box with the message --window gives, and the view, the field and the
+// screen stay as they were. The dialog shows the window on screen at first.
+void TestViewExchange::goesToATypedWindow_data()
+{
+    QTest::addColumn<QStringList>("typed"); // empty: cancelled
+    QTest::addColumn<double>("re");         // the centre and width it goes to
+    QTest::addColumn<double>("im");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("message"); // the box's; empty where it goes there
+    QTest::addColumn<QString>("said");
+    const auto go = [](const char* name, const QStringList& typed, double re, double im,
+                       double width, const QString& said) {
+        QTest::newRow(name) << typed << re << im << width << QString() << said;
+    };
+    const auto refuse = [](const char* name, const QStringList& typed, const QString& problem) {
+        QTest::newRow(name) << typed << 0.0 << 0.0 << 0.0
+                            << "Cannot go to that window: " + problem + "." << QString();
+    };
+    go("the Seahorse Valley", {"-0.743643887037151", "0.131825904205330", "1e-3"},
+       -0.743643887037151, 0.131825904205330, 1e-3,
+       "went to centre −0.7436439 + 0.1318259 i, width 0.001");
+    go("in long decimals, with blanks around",
+       {" -0.74364388703715100000000000000000000000000001", "0.13182590420533000000000000000001 ",
+        "0.00000100000000000000000000000000000000000000001"},
+       -0.743643887037151, 0.131825904205330, 1e-6,
+       "went to centre −0.743643887 + 0.1318259042 i, width 1e-06");
+    refuse("a width of 0", {"0", "0", "0"}, "the width must be greater than 0, not '0'");
+    refuse("a word", {"left", "0", "1"},
+           "the centre's real part must be a decimal number such as -0.75 or 1.5e-3, not 'left'");
+    refuse("a decimal comma", {"0", "0,5", "1"},
+           "the centre's imaginary part must be a decimal number such as -0.75 or 1.5e-3, not "
+           "'0,5'");
+    refuse("out of range", {"0", "0", "1e999"},
+           "the width '1e999' is out of range: every number must be finite, and no closer to zero "
+           "than about 5e-324 unless it is 0");
+    refuse("narrower than the doubles there", {"-0.743643887037151", "0.131825904205330", "1e-16"},
+           "the width '1e-16' is too narrow for the precision of numbers at this centre: the "
+           "window's 151 samples along each axis would not all differ; here it must be at least "
+           "about 1.7e-14");
+    refuse("markup, shown as written", {"<b>1</b>", "0", "1"},
+           "the centre's real part must be a decimal number such as -0.75 or 1.5e-3, not "
+           "'<b>1</b>'");
+    QTest::newRow("cancelled") << QStringList{} << 0.0 << 0.0 << 0.0 << QString() << QString();
+}
+
+void TestViewExchange::goesToATypedWindow()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(double, re);
+    QFETCH(double, im);
+    QFETCH(double, width);
+    QFETCH(QString, message);
+    QFETCH(QString, said);
+    Run(command::kHome);
+    const View home = ViewOf(m_window->State()); // the visit a step back returns to
+    // A setting changed since, and shown: Go to keeps the settings on screen.
+    lblQualityPlus_Click(*m_window);
+    lblCreate_Click(*m_window);
+    QTest::qWait(100);
+    ViewState& state = m_window->State();
+    const int32_t height = state.HeightField(0, 0);
+    state.HeightField(0, 0) = kUntouched;
+    const auto restore = qScopeGuard([&] {
+        m_window->State() = ViewState{};
+        ShowView(*m_window, ViewOf(ViewState{}));
+    });
+    const ViewState before = state;
+    const QImage screen = Screen();
+    const QString saidBefore = Said();
+
+    Answerer answerer;
+    answerer.typed = typed;
+    Run(command::kGoTo);
+    // The dialog showed the window on screen: the start window's centre and width.
+    QCOMPARE(answerer.offered, (QStringList{"0", "0", "4"}));
+    if (!message.isEmpty() || typed.isEmpty()) {
+        QCOMPARE(answerer.boxes.size(), typed.isEmpty() ? 0 : 1);
+        if (!typed.isEmpty()) {
+            QCOMPARE(answerer.boxes[0].text, message);
+            QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
+            QCOMPARE(answerer.boxes[0].format, Qt::PlainText);
+        }
+        const QStringList changed = DifferingFields(state, before);
+        QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
+        QCOMPARE(state.HeightField(0, 0), kUntouched); // no field was computed
+        QCOMPARE(Said(), saidBefore);
+        QVERIFY2(ScreenReturnsTo(screen), "the screen changed");
+        return;
+    }
+    state.HeightField(0, 0) = height;
+    QVERIFY(answerer.boxes.isEmpty());
+    View expected = ViewOf(before);
+    expected.window = {re - width / 2, im - width / 2, re + width / 2, im + width / 2};
+    QVERIFY2(IdenticalViews(ViewOf(state), expected), EncodeView(ViewOf(state)).constData());
+    QVERIFY(state.HeightField(0, 0) != kUntouched); // the field was created
+    QCOMPARE(Said(), said);
+    Run(command::kBack);
+    QVERIFY2(IdenticalViews(ViewOf(state), home), EncodeView(ViewOf(state)).constData());
+}
+
+// What the command line asks for at the start (a file, the options that set the view, or
+// both) is shown as a visit, with the options over the file's view, and said; a step back
+// returns to the view before it. A file that cannot be opened is refused in a box, and the
+// options go over the view on screen.
+void TestViewExchange::startsWithTheCommandLinesView_data()
+{
+    QTest::addColumn<QString>("file"); // "sound", "missing" or none
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<QString>("said"); // how the words begin
+    QTest::newRow("options alone")
+        << "" << true << "went to centre −0.7436439 + 0.1318259 i, width 0.001";
+    QTest::newRow("a file and options over it") << "sound" << true << "opened other.veltrano, ";
+    QTest::newRow("a file alone") << "sound" << false << "opened other.veltrano, ";
+    QTest::newRow("a file that cannot be opened, and options")
+        << "missing" << true << "went to centre −0.7436439 + 0.1318259 i, width 0.001";
+}
+
+void TestViewExchange::startsWithTheCommandLinesView()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, options);
+    QFETCH(QString, said);
+    Run(command::kHome);
+    const View before = ViewOf(m_window->State());
+
+    View other = ViewOf(ViewState{});
+    other.Quality = 90;
+    other.LinearMode = kTrue16;
+    other.ViewAngle = 250;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path;
+    if (file == "sound") {
+        path = dir.filePath(QStringLiteral("other.veltrano"));
+        QCOMPARE(WriteView(path, other), QString());
+    } else if (file == "missing") {
+        path = dir.filePath(QStringLiteral("gone.veltrano"));
+    }
+    ViewOptions set;
+    if (options) {
+        set.window = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+        set.depth = DepthSettings{false, 200, false};
+        set.heights = ViewOptions::Heights::Relief;
+        set.camera = ViewOptions::Camera{30, -50, 240};
+    }
+    View expected = file == "sound" ? other : before;
+    if (options) {
+        expected.window = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+        expected.Depth = DepthSettings{false, 200, true};
+        expected.ViewAngle = 30;
+        expected.ViewHeight = -50;
+        expected.ViewDistance = 240;
+    }
+    Answerer answerer;
+    m_window->Exchange().StartWith(path, set);
+    QCOMPARE(answerer.boxes.size(), file == "missing" ? 1 : 0);
+    if (file == "missing") {
+        QCOMPARE(answerer.boxes[0].text, "Cannot open “gone.veltrano”: there is no such file.");
+    }
+    QVERIFY2(IdenticalViews(ViewOf(m_window->State()), expected),
+             EncodeView(ViewOf(m_window->State())).constData());
+    QVERIFY2(Said().startsWith(said), qPrintable(Said()));
+    Run(command::kBack);
+    QVERIFY2(IdenticalViews(ViewOf(m_window->State()), before),
+             EncodeView(ViewOf(m_window->State())).constData());
+    ShowView(*m_window, ViewOf(ViewState{}));
 }
 
 QTEST_MAIN(TestViewExchange)

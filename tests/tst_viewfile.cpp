@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "badviews.h"
+#include "depth.h"
 #include "navigation.h"
 #include "ordinaryuser.h"
 #include "recordinghost.h"
@@ -30,6 +32,7 @@ class TestViewFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void writesThisText_data();
     void writesThisText();
     void writesShortestNumbers();
     void reads_data();
@@ -66,16 +69,37 @@ View Window(double reMin, double imMin, double reMax, double imMax)
     return view;
 }
 
+View Window(const PlaneWindow& window)
+{
+    return Window(window.reMin, window.imMin, window.reMax, window.imMax);
+}
+
+DepthSettings Depth(bool automatic, int32_t limit, bool relief)
+{
+    DepthSettings depth;
+    depth.automatic = automatic;
+    depth.limit = limit;
+    depth.relief = relief;
+    return depth;
+}
+
 QString Describe(const View& v)
 {
-    auto n = [](double x) { return QString::number(x, 'g', 17); };
-    return QStringLiteral(
-               "window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 %10")
+    // %.17g keeps every bit, and the sign of a negative zero.
+    auto n = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", x);
+        return QString::fromLatin1(text);
+    };
+    return QStringLiteral("window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 "
+                          "%10, depth %11, relief %12")
         .arg(n(v.window.reMin), n(v.window.imMin), n(v.window.reMax), n(v.window.imMax))
         .arg(v.Quality)
         .arg(v.LinearMode)
         .arg(v.Elevated)
-        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance));
+        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance))
+        .arg(v.Depth.automatic ? QStringLiteral("auto") : QString::number(v.Depth.limit))
+        .arg(v.Depth.relief);
 }
 
 // Sets the C and the Qt locale for as long as it lives. The German locale writes a decimal
@@ -244,10 +268,14 @@ QByteArray ExifFirst(const QByteArray& jpeg)
 
 Q_DECLARE_METATYPE(View)
 
-// The text of a fresh start's view, as a person sees it in a file or on the clipboard.
-void TestViewFile::writesThisText()
+// The text of a view, as a person sees it in a file or on the clipboard: version 1 where the
+// view has the panel's depth rules, version 2 with its depth, relief and the window's bounds as
+// decimal strings otherwise.
+void TestViewFile::writesThisText_data()
 {
-    const QByteArray expected = R"({
+    QTest::addColumn<View>("view");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a fresh start: version 1") << ViewOf(ViewState{}) << QByteArray(R"({
     "calculation": "logarithmic",
     "camera": {
         "angle": 0,
@@ -265,8 +293,88 @@ void TestViewFile::writesThisText()
         "reMin": -2
     }
 }
+)");
+    View automatic = Window(-0.75, -0.0, -0.5, 0.25);
+    automatic.Depth = Depth(true, 0, true);
+    automatic.Quality = 120;
+    automatic.LinearMode = kTrue16;
+    automatic.ViewHeight = -0.0;
+    QTest::newRow("automatic depth, relief, negative zeros: version 2")
+        << automatic << QByteArray(R"({
+    "calculation": "linear",
+    "camera": {
+        "angle": 0,
+        "distance": 200,
+        "height": -0.0
+    },
+    "depth": "auto",
+    "format": "veltrano-view",
+    "mapping": "flat",
+    "quality": 120,
+    "relief": true,
+    "version": 2,
+    "window": {
+        "imMax": "0.25",
+        "imMin": "-0",
+        "reMax": "-0.5",
+        "reMin": "-0.75"
+    }
+}
+)");
+    // 1/3 and 2/3 as doubles, whose shortest decimals are 16 digits long; 1e-5 and 1e+300 in
+    // the exponent form that reads back.
+    View limited = Window(-1.0 / 3, -2.0 / 3, 1.0 / 3, 0.0);
+    limited.Depth = Depth(false, 1000000, false);
+    View relief = Window(1e300, 1e300, 2e300, 2e300);
+    relief.Depth = Depth(false, 0, true);
+    View small = Window(0.0, 1e-5, 1e-5, 2e-5);
+    small.Depth = Depth(false, 20, false);
+    const QByteArray limitedText = R"({
+    "calculation": "logarithmic",
+    "camera": {
+        "angle": 0,
+        "distance": 200,
+        "height": 100
+    },
+    "depth": 1000000,
+    "format": "veltrano-view",
+    "mapping": "flat",
+    "quality": 20,
+    "relief": false,
+    "version": 2,
+    "window": {
+        "imMax": "0",
+        "imMin": "-0.6666666666666666",
+        "reMax": "0.3333333333333333",
+        "reMin": "-0.3333333333333333"
+    }
+}
 )";
-    QCOMPARE(EncodeView(ViewOf(ViewState{})), expected);
+    QTest::newRow("a fixed limit, thirds: version 2") << limited << limitedText;
+    QTest::newRow("relief alone, no depth: version 2")
+        << relief
+        << QByteArray(limitedText)
+               .replace("    \"depth\": 1000000,\n", "")
+               .replace("\"relief\": false", "\"relief\": true")
+               .replace("\"0\"", "\"2e+300\"")
+               .replace("\"-0.6666666666666666\"", "\"1e+300\"")
+               .replace("\"0.3333333333333333\"", "\"2e+300\"")
+               .replace("\"-0.3333333333333333\"", "\"1e+300\"");
+    QTest::newRow("the least fixed limit, small numbers: version 2")
+        << small
+        << QByteArray(limitedText)
+               .replace("1000000", "20")
+               .replace("\"0\"", "\"2e-05\"")
+               .replace("\"-0.6666666666666666\"", "\"1e-05\"")
+               .replace("\"0.3333333333333333\"", "\"1e-05\"")
+               .replace("\"-0.3333333333333333\"", "\"0\"");
+}
+
+void TestViewFile::writesThisText()
+{
+    QFETCH(View, view);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(EncodeView(view), expected);
 }
 
 // Numbers in their shortest form that reads back, and a negative zero as one.
@@ -305,7 +413,8 @@ void TestViewFile::reads_data()
         << Edited(R"({"reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2})",
                   R"({"reMin": -.5, "imMin": -.5, "reMax": .5, "imMax": .5})")
                .replace(R"("height": 100)", R"("height": 100.)")
-        << "window -0.5 -0.5 0.5 0.5, quality 20, linear 0, elevated 0, camera 0 100 200";
+        << "window -0.5 -0.5 0.5 0.5, quality 20, linear 0, elevated 0, camera 0 100 200, depth 0, "
+           "relief 0";
     QTest::newRow("nested as deep as QJsonDocument reads, in an unknown key")
         << Edited(R"("quality": 20,)", R"("quality": 20, "later": )" + QByteArray(1023, '[') +
                                            QByteArray(1023, ']') + ",")
@@ -320,7 +429,55 @@ void TestViewFile::reads_data()
                .replace(R"("distance": 200)", R"("distance": 400)")
                .replace("logarithmic", "linear")
                .replace("flat", "elevated")
-        << "window -2 -2 2 2, quality 120, linear -1, elevated -1, camera 360 -200 400";
+        << "window -2 -2 2 2, quality 120, linear -1, elevated -1, camera 360 -200 400, depth 0, "
+           "relief 0";
+    // Version 1 knows no depth and no relief: there they are unknown keys.
+    QTest::newRow("version 1: depth and relief are unknown keys")
+        << Edited(R"("quality": 20,)", R"("quality": 20, "depth": "auto", "relief": true,)")
+        << fresh;
+    // Version 2.
+    const auto deep = [](const QByteArray& keys) {
+        return Edited("\"version\": 1,", "\"version\": 2," + keys);
+    };
+    const QString freshDeep = fresh.left(fresh.indexOf(", depth"));
+    QTest::newRow("version 2 without depth and relief: as the panel has them") << deep("") << fresh;
+    QTest::newRow("version 2: automatic depth")
+        << deep(R"( "depth": "auto",)") << freshDeep + ", depth auto, relief 0";
+    QTest::newRow("version 2: the least depth, relief")
+        << deep(R"( "depth": 20, "relief": true,)") << freshDeep + ", depth 20, relief 1";
+    QTest::newRow("version 2: the largest depth, in another form, no relief")
+        << deep(R"( "depth": 1e6, "relief": false,)") << freshDeep + ", depth 1000000, relief 0";
+    QTest::newRow("version 2: relief alone")
+        << deep(R"( "relief": true,)") << freshDeep + ", depth 0, relief 1";
+    // The window's bounds as decimal strings: as numbers, in any form a decimal takes, of any
+    // length, read to the nearest double. 1 + 2^-53 lies halfway between 1 and the next double,
+    // 1 + 2^-52: written out exactly it goes to the even one, 1; a 1 two thousand digits later
+    // puts it nearer to 1 + 2^-52.
+    const QByteArray half = "1.00000000000000011102230246251565404236316680908203125";
+    const QByteArray window = R"("reMin": -2, "imMin": -2, "reMax": 2, "imMax": 2)";
+    const auto bounds = [&](const QByteArray& reMin, const QByteArray& imMin,
+                            const QByteArray& reMax, const QByteArray& imMax) {
+        return deep("").replace(window, "\"reMin\": " + reMin + ", \"imMin\": " + imMin +
+                                            ", \"reMax\": " + reMax + ", \"imMax\": " + imMax);
+    };
+    const QString camera =
+        ", quality 20, linear 0, elevated 0, camera 0 100 200, depth 0, relief 0";
+    QTest::newRow("version 2: the window as decimal strings in other forms")
+        << bounds(R"("-2.0")", R"("-.2e1")", R"("+2")", R"("2.")") << fresh;
+    QTest::newRow("version 2: the window as numbers") << bounds("-2", "-2.0", "2e0", "2") << fresh;
+    QTest::newRow("version 2: a long decimal that reads as its shortest")
+        << bounds(R"("-2.000000000000000000000000000000000000000000000000000000000000001")",
+                  R"("-1.9999999999999999999999999999999999999")", R"("2")", R"("2")")
+        << fresh;
+    QTest::newRow("version 2: halfway between two doubles goes to the even one")
+        << bounds('"' + half + '"', R"("-2")", R"("5")", R"("2")") << "window 1 -2 5 2" + camera;
+    QTest::newRow("version 2: past halfway, two thousand digits on")
+        << bounds('"' + half + QByteArray(2000, '0') + "1\"", R"("-2")", R"("5")", R"("2")")
+        << "window 1.0000000000000002 -2 5 2" + camera;
+    QTest::newRow("version 2: negative zeros as strings and as numbers")
+        << bounds(R"("-0")", "-0", R"("0.25")", R"("0.25")") << "window -0 -0 0.25 0.25" + camera;
+    QTest::newRow("version 2: the minus sign the program says")
+        << bounds(R"("\u22122")", R"("−2")", R"("2")", R"("2")") << fresh;
 }
 
 void TestViewFile::reads()
@@ -445,7 +602,12 @@ void TestViewFile::tellsNoViewFromABadView_data()
     row("a format of another type", Edited("\"veltrano-view\"", "[]"), true);
     row("a key twice in an object without a format", R"({"a": 1, "a": 2})", true);
     // A Veltrano view that cannot be shown.
-    row("a newer version", Edited("\"version\": 1", "\"version\": 2"), false);
+    row("a newer version", Edited("\"version\": 1", "\"version\": 3"), false);
+    row("version 2 with a depth off its range",
+        Edited("\"version\": 1,", R"("version": 2, "depth": 10,)"), false);
+    row("version 2 with a bound that is no decimal",
+        Edited("\"version\": 1", "\"version\": 2").replace(R"("reMin": -2)", R"("reMin": "x")"),
+        false);
     row("a key missing", Edited(R"("quality": 20,)", ""), false);
     row("a key twice", Edited(R"("quality": 20,)", R"("quality": 20, "quality": 20,)"), false);
     row("a setting off its grid", Edited(R"("quality": 20)", R"("quality": 25)"), false);
@@ -487,6 +649,14 @@ void TestViewFile::roundTrip_data()
     widest.ViewDistance = 400.0;
     widest.ViewHeight = -200.0;
     const View thirds = Window(-1.0 / 3, -2.0 / 3, 1.0 / 3, 0.0);
+    // Version 2: the same awkward windows with depth and relief.
+    const auto withDepth = [](View view, bool automatic, int32_t limit, bool relief) {
+        view.Depth = Depth(automatic, limit, relief);
+        return view;
+    };
+    // The Seahorse Valley at widths 1e-3 and 1e-6, as Go to and --window make them.
+    const PlaneWindow seahorse3 = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-3);
+    const PlaneWindow seahorse6 = CentredWindow(-0.743643887037151, 0.131825904205330, 1e-6);
     const std::pair<const char*, View> views[] = {
         {"fresh start", ViewOf(ViewState{})},
         {"40 zooms in, linear, quality 120", deep},
@@ -494,6 +664,17 @@ void TestViewFile::roundTrip_data()
         {"subnormal width, negative zeros", subnormal},
         {"the widest window, camera at its limits", widest},
         {"thirds", thirds},
+        {"v2: fresh start, automatic depth", withDepth(ViewOf(ViewState{}), true, 0, false)},
+        {"v2: 40 zooms in, the largest limit, relief", withDepth(deep, false, 1000000, true)},
+        {"v2: the narrowest window at 1.5, the least limit",
+         withDepth(narrowest, false, 20, false)},
+        {"v2: subnormal width, negative zeros, automatic depth, relief",
+         withDepth(subnormal, true, 0, true)},
+        {"v2: the widest window, relief", withDepth(widest, false, 0, true)},
+        {"v2: thirds, limit 5000", withDepth(thirds, false, 5000, false)},
+        {"v2: Seahorse Valley 1e-3, automatic depth", withDepth(Window(seahorse3), true, 0, false)},
+        {"v2: Seahorse Valley 1e-6, limit 1000, relief",
+         withDepth(Window(seahorse6), false, 1000, true)},
     };
     for (const QByteArray locale : {"C", "de_DE.UTF-8"}) {
         for (const auto& [name, view] : views) {
@@ -521,6 +702,13 @@ void TestViewFile::roundTrip()
     }
     const QByteArray text = EncodeView(view);
     QCOMPARE(text, inC);
+    // Version 1 for the panel's depth rules, as every earlier Veltrano reads it; version 2 with
+    // the window's bounds as strings otherwise.
+    const bool panel = view.Depth.AsPanel();
+    QCOMPARE(text.contains("\"version\": 1,\n"), panel);
+    QCOMPARE(text.contains("\"version\": 2,\n"), !panel);
+    QCOMPARE(text.contains("\"reMin\": \""), !panel);
+    QCOMPARE(text.contains("\"relief\": "), !panel);
     const Decoded decoded = DecodeView(text);
     QVERIFY2(decoded.view, qPrintable(decoded.problem + "\n" + text));
     QVERIFY2(IdenticalViews(*decoded.view, view),
@@ -574,6 +762,7 @@ void TestViewFile::applySetsTheViewOnly()
     view.ViewAngle = 30;
     view.ViewHeight = -15;
     view.ViewDistance = 260;
+    view.Depth = Depth(true, 0, true);
     ApplyView(view, state);
     QVERIFY(IdenticalViews(ViewOf(state), view));
     QCOMPARE(state.EyeX, 12.5);

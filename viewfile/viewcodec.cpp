@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "decimal.h"
 #include "field.h"
 #include "outsidetext.h"
 #include "settings.h"
@@ -23,6 +24,11 @@ constexpr char kLinear[] = "linear";
 constexpr char kLogarithmic[] = "logarithmic";
 constexpr char kElevated[] = "elevated";
 constexpr char kFlat[] = "flat";
+// Version 2's name for automatic depth.
+constexpr char kAutomatic[] = "auto";
+
+// The first version that holds depth and relief, and the window's bounds as decimal strings.
+constexpr int kDepthVersion = 2;
 
 // QJsonDocument writes -0.0 as 0 (and reads -0 as 0: numbers are read from their own text, see
 // Scan). In the text it writes, each member is on a line of its own and no key of the window or
@@ -456,21 +462,38 @@ public:
 
     const QString& Problem() const { return m_problem; }
 
-    // The member at `path` (one or two keys) if it is there with this type.
-    std::optional<QJsonValue> Get(const Path& path, QJsonValue::Type type)
+    // Whether the member at `path` (one or two keys) is there.
+    bool Has(const Path& path) const
+    {
+        const QJsonObject parent = path.size() == 1 ? m_top : m_top.value(path.front()).toObject();
+        return parent.contains(path.back());
+    }
+
+    // The member at `path` (one or two keys) if it is there, of any type.
+    std::optional<QJsonValue> Find(const Path& path)
     {
         if (!m_problem.isEmpty()) {
             return std::nullopt;
         }
-        const QJsonObject parent = path.size() == 1 ? m_top : m_top.value(path.front()).toObject();
-        if (!parent.contains(path.back())) {
+        if (!Has(path)) {
             m_problem = QStringLiteral("the key %1 is missing").arg(Quoted(path.back()));
             if (path.size() > 1) {
                 m_problem += QStringLiteral(" from ") + Quoted(path.front());
             }
             return std::nullopt;
         }
-        const QJsonValue value = parent.value(path.back());
+        return path.size() == 1 ? m_top.value(path.back())
+                                : m_top.value(path.front()).toObject().value(path.back());
+    }
+
+    // The member at `path` (one or two keys) if it is there with this type.
+    std::optional<QJsonValue> Get(const Path& path, QJsonValue::Type type)
+    {
+        const std::optional<QJsonValue> found = Find(path);
+        if (!found) {
+            return std::nullopt;
+        }
+        const QJsonValue& value = *found;
         if (value.type() != type) {
             m_problem = QStringLiteral("%1 must be %2, but it is %3")
                             .arg(Named(path), TypeName(type), TypeName(value.type()));
@@ -485,17 +508,96 @@ public:
         if (!Get(path, QJsonValue::Double)) {
             return std::nullopt;
         }
-        const auto text = std::find_if(m_scan.numbers.begin(), m_scan.numbers.end(),
-                                       [&](const auto& number) { return number.first == path; });
-        double value = 0.0;
-        if (text == m_scan.numbers.end() ||
-            std::from_chars(text->second.data(), text->second.data() + text->second.size(), value)
-                    .ec != std::errc()) {
-            // QJsonDocument read a number that the scan did not: a fault of this program.
-            m_problem = QStringLiteral("the number of %1 cannot be read").arg(Named(path));
+        return NumberText(path);
+    }
+
+    // A number, or a string that holds a decimal of any length (ReadDecimal), read to the
+    // nearest double.
+    std::optional<double> GetDecimal(const Path& path)
+    {
+        const std::optional<QJsonValue> value = Find(path);
+        if (!value) {
             return std::nullopt;
         }
-        return value;
+        if (value->isDouble()) {
+            return NumberText(path);
+        }
+        if (!value->isString()) {
+            m_problem = QStringLiteral("%1 must be a number, or a string that holds one, but it "
+                                       "is %2")
+                            .arg(Named(path), TypeName(value->type()));
+            return std::nullopt;
+        }
+        const QString text = value->toString();
+        const DecimalRead read = ReadDecimal(text);
+        switch (read.fault) {
+        case DecimalFault::None:
+            return read.value;
+        case DecimalFault::NotDecimal:
+            m_problem = QStringLiteral("%1 is %2, but it must be %3")
+                            .arg(Named(path), QuotedValue(text), QLatin1String(kDecimalExample));
+            break;
+        case DecimalFault::OutOfRange:
+            m_problem = QStringLiteral("%1 is %2, which is out of range: %3")
+                            .arg(Named(path), QuotedValue(text), QLatin1String(kFiniteNumbers));
+            break;
+        }
+        return std::nullopt;
+    }
+
+    // "depth": "auto", a whole number of passes (kDepthLimitMin..kDepthLimitMax), or nothing:
+    // Quality's passes.
+    std::optional<DepthSettings> GetDepth()
+    {
+        const Path path{"depth"};
+        DepthSettings depth;
+        if (!m_problem.isEmpty() || !Has(path)) {
+            return m_problem.isEmpty() ? std::optional(depth) : std::nullopt;
+        }
+        const QJsonValue value = m_top.value(path.back());
+        const QString allowed = QStringLiteral("%1 or a whole number from %2 to %3")
+                                    .arg(Quoted(QLatin1String(kAutomatic)))
+                                    .arg(kDepthLimitMin)
+                                    .arg(kDepthLimitMax);
+        if (value.isString()) {
+            if (value.toString() == QLatin1String(kAutomatic)) {
+                depth.automatic = true;
+                return depth;
+            }
+            m_problem = QStringLiteral("%1 is %2, but it must be %3")
+                            .arg(Named(path), QuotedValue(value.toString()), allowed);
+            return std::nullopt;
+        }
+        if (!value.isDouble()) {
+            m_problem = QStringLiteral("%1 must be %2, but it is %3")
+                            .arg(Named(path), allowed, TypeName(value.type()));
+            return std::nullopt;
+        }
+        const std::optional<double> limit = NumberText(path);
+        if (!limit) {
+            return std::nullopt;
+        }
+        if (!(*limit >= kDepthLimitMin && *limit <= kDepthLimitMax &&
+              std::floor(*limit) == *limit)) {
+            m_problem = QStringLiteral("%1 is %2, but it must be %3")
+                            .arg(Named(path), Shortest(*limit), allowed);
+            return std::nullopt;
+        }
+        depth.limit = static_cast<int32_t>(*limit);
+        return depth;
+    }
+
+    // true or false where the key is there, and false where it is not.
+    std::optional<bool> GetFlag(const Path& path)
+    {
+        if (!m_problem.isEmpty() || !Has(path)) {
+            return m_problem.isEmpty() ? std::optional(false) : std::nullopt;
+        }
+        const std::optional<QJsonValue> value = Get(path, QJsonValue::Bool);
+        if (!value) {
+            return std::nullopt;
+        }
+        return value->toBool();
     }
 
     // A number on a setting's grid: from `least` to `most` in steps of `step`.
@@ -505,12 +607,7 @@ public:
         if (!value) {
             return std::nullopt;
         }
-        // On the grid is exactly least + k · step for a whole k, which the grid's whole numbers
-        // give exactly; the offset value − least may round a hair away (5.000000000000001 + 200
-        // is 205), so it only finds k.
-        const bool onGrid = *value >= least && *value <= most &&
-                            least + std::round((*value - least) / step) * step == *value;
-        if (!onGrid) {
+        if (!OnSettingGrid(*value, least, most, step)) {
             m_problem = QStringLiteral("%1 is %2, but it must be %3 to %4 in steps of %5")
                             .arg(Named(path), Shortest(*value), Shortest(least), Shortest(most),
                                  Shortest(step));
@@ -540,18 +637,35 @@ public:
     }
 
 private:
+    // The number at `path`, which QJsonDocument has read as one, read from its own text.
+    std::optional<double> NumberText(const Path& path)
+    {
+        const auto text = std::find_if(m_scan.numbers.begin(), m_scan.numbers.end(),
+                                       [&](const auto& number) { return number.first == path; });
+        double value = 0.0;
+        if (text == m_scan.numbers.end() ||
+            std::from_chars(text->second.data(), text->second.data() + text->second.size(), value)
+                    .ec != std::errc()) {
+            // QJsonDocument read a number that the scan did not: a fault of this program.
+            m_problem = QStringLiteral("the number of %1 cannot be read").arg(Named(path));
+            return std::nullopt;
+        }
+        return value;
+    }
+
     const QJsonObject& m_top;
     const Scan& m_scan;
     QString m_problem;
 };
 
-// The problem of a window that the field cannot sample, or an empty string. The navigation
-// makes each max as min + the same extent, so the two extents of a window it reached may
-// differ in their last bits; more than that is not square.
-QString WindowProblem(const View& v)
+} // namespace
+
+// The navigation makes each max as min + the same extent, so the two extents of a window it
+// reached may differ in their last bits; more than that is not square.
+QString WindowProblem(const PlaneWindow& window)
 {
-    const double width = v.window.reMax - v.window.reMin;
-    const double height = v.window.imMax - v.window.imMin;
+    const double width = window.reMax - window.reMin;
+    const double height = window.imMax - window.imMin;
     if (!std::isfinite(width)) {
         return QStringLiteral("the window's width, \"reMax\" − \"reMin\", is too large to be a "
                               "finite number");
@@ -559,7 +673,7 @@ QString WindowProblem(const View& v)
     if (!(width > 0.0)) {
         return QStringLiteral("the window has no width: \"reMax\" (%1) must be greater than "
                               "\"reMin\" (%2)")
-            .arg(Shortest(v.window.reMax), Shortest(v.window.reMin));
+            .arg(Shortest(window.reMax), Shortest(window.reMin));
     }
     if (!std::isfinite(height)) {
         return QStringLiteral("the window's height, \"imMax\" − \"imMin\", is too large to be a "
@@ -568,24 +682,26 @@ QString WindowProblem(const View& v)
     if (!(height > 0.0)) {
         return QStringLiteral("the window has no height: \"imMax\" (%1) must be greater than "
                               "\"imMin\" (%2)")
-            .arg(Shortest(v.window.imMax), Shortest(v.window.imMin));
+            .arg(Shortest(window.imMax), Shortest(window.imMin));
     }
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
     const double reach =
-        std::max({std::fabs(v.window.reMin), std::fabs(v.window.reMax), std::fabs(v.window.imMin),
-                  std::fabs(v.window.imMax), width, height});
+        std::max({std::fabs(window.reMin), std::fabs(window.reMax), std::fabs(window.imMin),
+                  std::fabs(window.imMax), width, height});
     if (std::fabs(width - height) > 4 * kEpsilon * reach + 4 * kTiniest) {
         return QStringLiteral("the window is not square: its width is %1 and its height is %2")
             .arg(Shortest(width), Shortest(height));
     }
-    if (!ShowableWindow(v.window)) {
+    if (!ShowableWindow(window)) {
         return QStringLiteral("the window is too narrow for the precision of numbers where it "
                               "lies: its %1 samples along each axis would not all differ")
             .arg(kSamples);
     }
     return {};
 }
+
+namespace {
 
 Decoded Refused(const QString& problem)
 {
@@ -680,8 +796,19 @@ QString NotJson(const QByteArray& text, const QJsonParseError& error, const Scan
 
 } // namespace
 
+bool OnSettingGrid(double value, double least, double most, double step)
+{
+    // On the grid is exactly least + k · step for a whole k, which the grid's whole numbers
+    // give exactly; the offset value − least may round a hair away (5.000000000000001 + 200
+    // is 205), so it only finds k.
+    return value >= least && value <= most &&
+           least + std::round((value - least) / step) * step == value;
+}
+
 QByteArray EncodeView(const View& view)
 {
+    // The panel's own view is written as version 1, as every Veltrano reads it.
+    const bool deep = !view.Depth.AsPanel();
     const std::pair<const char*, double> window[] = {{"reMin", view.window.reMin},
                                                      {"imMin", view.window.imMin},
                                                      {"reMax", view.window.reMax},
@@ -690,22 +817,35 @@ QByteArray EncodeView(const View& view)
         {"angle", view.ViewAngle}, {"height", view.ViewHeight}, {"distance", view.ViewDistance}};
     QJsonObject windowObject, cameraObject;
     for (const auto& [key, value] : window) {
-        windowObject.insert(QLatin1String(key), value);
+        if (deep) {
+            windowObject.insert(QLatin1String(key), ShortestDecimal(value));
+        } else {
+            windowObject.insert(QLatin1String(key), value);
+        }
     }
     for (const auto& [key, value] : camera) {
         cameraObject.insert(QLatin1String(key), value);
     }
-    const QJsonObject top{
-        {"format", QLatin1String(kViewFormatName)},
-        {"version", kViewFormatVersion},
-        {"window", windowObject},
-        {"quality", view.Quality},
-        {"calculation", QLatin1String(view.LinearMode != 0 ? kLinear : kLogarithmic)},
-        {"mapping", QLatin1String(view.Elevated != 0 ? kElevated : kFlat)},
-        {"camera", cameraObject}};
+    QJsonObject top{{"format", QLatin1String(kViewFormatName)},
+                    {"version", deep ? kDepthVersion : 1},
+                    {"window", windowObject},
+                    {"quality", view.Quality},
+                    {"calculation", QLatin1String(view.LinearMode != 0 ? kLinear : kLogarithmic)},
+                    {"mapping", QLatin1String(view.Elevated != 0 ? kElevated : kFlat)},
+                    {"camera", cameraObject}};
+    if (deep) {
+        if (view.Depth.automatic) {
+            top.insert(QLatin1String("depth"), QLatin1String(kAutomatic));
+        } else if (view.Depth.limit != 0) {
+            top.insert(QLatin1String("depth"), view.Depth.limit);
+        }
+        top.insert(QLatin1String("relief"), view.Depth.relief);
+    }
     QByteArray text = QJsonDocument(top).toJson(QJsonDocument::Indented);
-    for (const auto& [key, value] : window) {
-        KeepNegativeZero(text, key, value);
+    if (!deep) { // version 2 writes the window's bounds as strings, which keep their sign
+        for (const auto& [key, value] : window) {
+            KeepNegativeZero(text, key, value);
+        }
     }
     for (const auto& [key, value] : camera) {
         KeepNegativeZero(text, key, value);
@@ -771,17 +911,22 @@ Decoded DecodeView(const QByteArray& text)
     }
     if (*version > kViewFormatVersion) {
         return Refused(QStringLiteral("it was written by a newer Veltrano (format version %1); "
-                                      "this Veltrano reads version %2")
+                                      "this Veltrano reads versions 1 to %2")
                            .arg(Shortest(*version))
                            .arg(kViewFormatVersion));
     }
+    const bool deep = *version >= kDepthVersion;
 
     View view;
     members.Get({"window"}, QJsonValue::Object);
-    const std::optional<double> reMin = members.GetNumber({"window", "reMin"});
-    const std::optional<double> imMin = members.GetNumber({"window", "imMin"});
-    const std::optional<double> reMax = members.GetNumber({"window", "reMax"});
-    const std::optional<double> imMax = members.GetNumber({"window", "imMax"});
+    // Version 1 holds the bounds as numbers; version 2 also as decimal strings.
+    const auto bound = [&](const char* key) {
+        return deep ? members.GetDecimal({"window", key}) : members.GetNumber({"window", key});
+    };
+    const std::optional<double> reMin = bound("reMin");
+    const std::optional<double> imMin = bound("imMin");
+    const std::optional<double> reMax = bound("reMax");
+    const std::optional<double> imMax = bound("imMax");
     const std::optional<double> quality =
         members.GetSetting({"quality"}, kQualityMin, kQualityMax, kQualityStep);
     const std::optional<Bool16> linear = members.GetChoice({"calculation"}, kLinear, kLogarithmic);
@@ -793,6 +938,9 @@ Decoded DecodeView(const QByteArray& text)
         members.GetSetting({"camera", "height"}, kHeightMin, kHeightMax, kHeightStep);
     const std::optional<double> distance =
         members.GetSetting({"camera", "distance"}, kDistanceMin, kDistanceMax, kDistanceStep);
+    // Version 1 knows neither key: there they are unknown keys, and ignored.
+    const std::optional<DepthSettings> depth = deep ? members.GetDepth() : DepthSettings{};
+    const std::optional<bool> relief = deep ? members.GetFlag({"relief"}) : false;
     if (!members.Problem().isEmpty()) {
         return Refused(members.Problem());
     }
@@ -806,7 +954,9 @@ Decoded DecodeView(const QByteArray& text)
     view.ViewAngle = *angle;
     view.ViewHeight = *height;
     view.ViewDistance = *distance;
-    if (const QString problem = WindowProblem(view); !problem.isEmpty()) {
+    view.Depth = *depth;
+    view.Depth.relief = *relief;
+    if (const QString problem = WindowProblem(view.window); !problem.isEmpty()) {
         return Refused(problem);
     }
     return Decoded{view, {}, false};

@@ -11,9 +11,12 @@
 
 #include "view.h"
 
-// The format's name and the version this program writes and reads.
+// The format's name and the newest version this program writes and reads. Version 1 holds what
+// the panel sets; version 2 adds depth and relief, and holds the window's bounds as decimal
+// strings. A view with the panel's depth rules is written as version 1, so that every earlier
+// Veltrano reads it.
 inline constexpr char kViewFormatName[] = "veltrano-view";
-constexpr int kViewFormatVersion = 1;
+constexpr int kViewFormatVersion = 2;
 
 // The largest text that can hold a view, in bytes. Anything longer is refused unread.
 constexpr qsizetype kMaxViewBytes = 64 * 1024;
@@ -24,7 +27,14 @@ constexpr qsizetype kMaxViewBytes = 64 * 1024;
 //    "format": "veltrano-view", "mapping": "elevated" | "flat", "quality": 20, "version": 1,
 //    "window": {"imMax": 2, "imMin": -2, "reMax": 2, "reMin": -2}}
 // with its keys in alphabetical order. Every number is in its shortest form that reads back
-// bit for bit, whatever the locale.
+// bit for bit, whatever the locale. That is version 1, written when view.Depth.AsPanel().
+// Otherwise it is version 2, which adds
+//    "depth": "auto" | 20..1000000 (only where automatic depth or a fixed limit is set; without
+//             it a field is iterated with "quality" passes),
+//    "relief": true | false,
+// and holds each bound of the window as a string of its shortest decimal that reads back bit
+// for bit, "-0" for a negative zero: "window": {"imMax": "0.1323", ...}. Automatic depth is
+// written as "auto" whatever limit the view also holds.
 QByteArray EncodeView(const View& view);
 
 // What a text holds: a checked view, or the problem that keeps it from being one.
@@ -45,8 +55,21 @@ struct Decoded {
 // Reads a text written by EncodeView, or by hand in the same format. The view is checked
 // whole: the keys (unknown ones are ignored; none may appear twice), the types, every setting
 // on its steps and within its limits (never clamped), and a window that the field can sample.
-// A text of a newer format version is refused.
+// In version 1 the window's bounds are numbers, and "depth" and "relief" are unknown keys like
+// any other (the view has the panel's depth rules); in version 2 each bound is a number or a
+// string holding a decimal of any length (ReadDecimal), read to the nearest double, and
+// "depth" and "relief" are read where they are there. A text of a newer format version is
+// refused.
 Decoded DecodeView(const QByteArray& text);
+
+// The problem of a window that the field cannot sample (one English clause, as Decoded's), or
+// an empty string: its bounds and extents finite, a width and a height above 0, square within
+// the rounding of its bounds, and samples that all differ (ShowableWindow).
+QString WindowProblem(const PlaneWindow& window);
+
+// Whether `value` is on a setting's grid: least + k * step for a whole k, from least to most
+// (the view's quality and camera are, and so must be what the command line sets).
+bool OnSettingGrid(double value, double least, double most, double step);
 
 // The sentence a person reads when something cannot be opened as a view, e.g.
 // CannotOpen("“spiral.veltrano”", problem) or CannotOpen("the text on the clipboard", problem):

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the command line sets of the view (--window, --depth, --heights, --quality, --camera),
+// over the start view or the view that FILE holds, for the window and for --export alike.
+
+#include <cstdint>
+#include <optional>
+
+#include "planewindow.h"
+#include "view.h"
+
+struct ViewOptions {
+    enum class Heights { Log, Linear, Relief };
+    struct Camera {
+        double angle = 0.0;
+        double height = 0.0;
+        double distance = 0.0;
+    };
+
+    std::optional<PlaneWindow> window; // --window RE IM WIDTH, checked
+    // --depth: automatic, or a fixed limit of passes; its relief is left as it is.
+    std::optional<DepthSettings> depth;
+    std::optional<Heights> heights; // --heights: log and linear set the mode, and relief off
+    std::optional<int16_t> quality; // --quality, on the panel's grid
+    std::optional<Camera> camera;   // --camera, on the panel's grids
+
+    bool Empty() const { return !window && !depth && !heights && !quality && !camera; }
+
+    // `view` with what the options set, and the rest as it was.
+    View Over(View view) const
+    {
+        if (window) {
+            view.window = *window;
+        }
+        if (depth) {
+            view.Depth.automatic = depth->automatic;
+            view.Depth.limit = depth->limit;
+        }
+        if (heights) {
+            view.Depth.relief = *heights == Heights::Relief;
+            if (*heights != Heights::Relief) {
+                view.LinearMode = *heights == Heights::Linear ? kTrue16 : kFalse16;
+            }
+        }
+        if (quality) {
+            view.Quality = *quality;
+        }
+        if (camera) {
+            view.ViewAngle = camera->angle;
+            view.ViewHeight = camera->height;
+            view.ViewDistance = camera->distance;
+        }
+        return view;
+    }
+};
