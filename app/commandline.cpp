@@ -47,6 +47,11 @@ const QCommandLineOption kHeights(QStringLiteral("heights"),
                                                  "(log), linear in the passes (linear), or relief "
                                                  "over the smooth escape value (relief)"),
                                   QStringLiteral("log|linear|relief"));
+const QCommandLineOption kMapping(QStringLiteral("mapping"),
+                                  QStringLiteral("the value mapping: a flat landscape coloured by "
+                                                 "height (flat), or raised to its heights "
+                                                 "(elevated)"),
+                                  QStringLiteral("flat|elevated"));
 const QCommandLineOption kQuality(QStringLiteral("quality"),
                                   QStringLiteral("the iteration depth of the panel, %1 to %2 in "
                                                  "steps of %3")
@@ -72,11 +77,11 @@ const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("
                                QStringLiteral("print this help and exit"));
 const QCommandLineOption kVersion(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                   QStringLiteral("print the version and exit"));
-const QList<QCommandLineOption> kOptions{kExport,  kSize,   kWindow, kDepth,  kHeights,
-                                         kQuality, kCamera, kHelp,   kVersion};
+const QList<QCommandLineOption> kOptions{kExport,  kSize,    kWindow, kDepth, kHeights,
+                                         kMapping, kQuality, kCamera, kHelp,  kVersion};
 // The options that take a value.
-const QList<QCommandLineOption> kValued{kExport,  kSize,    kWindow, kDepth,
-                                        kHeights, kQuality, kCamera};
+const QList<QCommandLineOption> kValued{kExport,  kSize,    kWindow,  kDepth,
+                                        kHeights, kMapping, kQuality, kCamera};
 
 // "-h, --help" or "--size=N", as the help lists an option.
 QString Synopsis(const QCommandLineOption& option)
@@ -126,9 +131,10 @@ QString HelpText()
         text += Wrapped(option.description(), kColumn, kWidth) + QLatin1Char('\n');
     }
     text += QLatin1Char('\n') +
-            Wrapped(QStringLiteral("--window, --depth, --heights, --quality and --camera set the "
-                                   "view, over the start view or over FILE, for the window and "
-                                   "for --export."),
+            Wrapped(QStringLiteral(
+                        "--window, --depth, --heights, --mapping, --quality and --camera set the "
+                        "view, over the start view or over FILE, for the window and "
+                        "for --export."),
                     0, kWidth) +
             QLatin1Char('\n');
     text += QLatin1Char('\n') +
@@ -248,6 +254,13 @@ QString ReadViewOptions(const QCommandLineParser& parser, ViewOptions& view)
             return QStringLiteral("--heights must be log, linear or relief, not %1")
                 .arg(Echoed(value));
         }
+    }
+    if (parser.isSet(kMapping)) {
+        const QString value = parser.value(kMapping);
+        if (value != QStringLiteral("flat") && value != QStringLiteral("elevated")) {
+            return QStringLiteral("--mapping must be flat or elevated, not %1").arg(Echoed(value));
+        }
+        view.elevated = value == QStringLiteral("elevated");
     }
     // A setting on the panel's grid, as a view file must have it.
     const auto onGrid = [](const QString& value, double least, double most,

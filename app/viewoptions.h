@@ -1,6 +1,7 @@
 #pragma once
 
-// What the command line sets of the view (--window, --depth, --heights, --quality, --camera),
+// What the command line sets of the view (--window, --depth, --heights, --mapping, --quality,
+// --camera),
 // over the start view or the view that FILE holds, for the window and for --export alike.
 
 #include <cstdint>
@@ -21,10 +22,11 @@ struct ViewOptions {
     // --depth: automatic, or a fixed limit of passes; its relief is left as it is.
     std::optional<DepthSettings> depth;
     std::optional<Heights> heights; // --heights: log and linear set the mode, and relief off
+    std::optional<bool> elevated;   // --mapping: elevated or flat
     std::optional<int16_t> quality; // --quality, on the panel's grid
     std::optional<Camera> camera;   // --camera, on the panel's grids
 
-    bool Empty() const { return !window && !depth && !heights && !quality && !camera; }
+    bool Empty() const { return !window && !depth && !heights && !elevated && !quality && !camera; }
 
     // `view` with what the options set, and the rest as it was.
     View Over(View view) const
@@ -41,6 +43,9 @@ struct ViewOptions {
             if (*heights != Heights::Relief) {
                 view.LinearMode = *heights == Heights::Linear ? kTrue16 : kFalse16;
             }
+        }
+        if (elevated) {
+            view.Elevated = *elevated ? kTrue16 : kFalse16;
         }
         if (quality) {
             view.Quality = *quality;

@@ -278,6 +278,8 @@ void TestCommandLine::viewOptions_data()
     accept("the largest depth, as 1e6", {"--depth=1e6"}, [](View& v) { v.Depth.limit = 1000000; });
     accept("heights relief", {"--heights", "relief"}, [](View& v) { v.Depth.relief = true; });
     accept("heights linear", {"--heights=linear"}, [](View& v) { v.LinearMode = kTrue16; });
+    accept("mapping elevated", {"--mapping", "elevated"}, [](View& v) { v.Elevated = kTrue16; });
+    accept("mapping flat", {"--mapping=flat"}, [](View&) {});
     accept("heights log, depth 5000", {"--heights", "log", "--depth", "5000"},
            [](View& v) { v.Depth.limit = 5000; });
     // The panel's settings, on their grids.
@@ -352,6 +354,9 @@ void TestCommandLine::viewOptions_data()
     refuse("depth twice", {"--depth", "auto", "--depth", "100"}, "--depth is given more than once");
     const QString heights = "--heights must be log, linear or relief, not '%1'";
     refuse("heights flat", {"--heights", "flat"}, heights.arg("flat"));
+    refuse("mapping log", {"--mapping", "log"}, "--mapping must be flat or elevated, not 'log'");
+    refuse("mapping Elevated", {"--mapping=Elevated"},
+           "--mapping must be flat or elevated, not 'Elevated'");
     refuse("heights Log", {"--heights=Log"}, heights.arg("Log"));
     refuse("heights logarithmic", {"--heights=logarithmic"}, heights.arg("logarithmic"));
     const QString quality = "--quality must be 20 to 120 in steps of 10, not '%1'";
@@ -407,12 +412,13 @@ void TestCommandLine::withoutDisplay_data()
     QTest::addColumn<QString>("out"); // patterns of the whole output
     QTest::addColumn<QString>("err");
 
-    const QString usage = QStringLiteral("\nUsage: veltrano \\[OPTION\\]\\.\\.\\. \\[FILE\\]\n.*"
-                                         "--export=OUT.*--size=N.*--window=RE,IM,WIDTH.*"
-                                         "--depth=auto\\|N.*--heights=log\\|linear\\|relief.*"
-                                         "--quality=N.*--camera=ANGLE,HEIGHT,DISTANCE.*"
-                                         "-h, --help.*-v, --version"
-                                         ".*xvfb-run -a veltrano --export out.png\n");
+    const QString usage = QStringLiteral(
+        "\nUsage: veltrano \\[OPTION\\]\\.\\.\\. \\[FILE\\]\n.*"
+        "--export=OUT.*--size=N.*--window=RE,IM,WIDTH.*"
+        "--depth=auto\\|N.*--heights=log\\|linear\\|relief.*--mapping=flat\\|elevated.*"
+        "--quality=N.*--camera=ANGLE,HEIGHT,DISTANCE.*"
+        "-h, --help.*-v, --version"
+        ".*xvfb-run -a veltrano --export out.png\n");
     const QString help = usage.mid(1);
     const QString version =
         QRegularExpression::escape(QStringLiteral("veltrano " VELTRANO_VERSION "\n"));

@@ -421,8 +421,8 @@ int TestEndToEnd::WaitForSkin(const Session& session, const QImage& skin)
 QImage TestEndToEnd::WaitForChange(const Session& session, const QRect& area, const QImage& before)
 {
     QImage after;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTest::qWait(150);
+    for (int attempt = 0; attempt < kPatientPolls; ++attempt) {
+        QTest::qWait(100);
         after = Shot(session).copy(area);
         if (Differences(after, before) != 0) {
             break;
