@@ -794,9 +794,11 @@ void TestCommandLine::deepFieldExport_data()
     row("Seahorse Valley 1e-6, depth 5000, relief",
         {"--window", re, im, "1e-6", "--depth", "5000", "--heights", "relief"}, narrow, 5000,
         "relief");
-    row("Seahorse Valley 1e-6, automatic depth, linear",
-        {"--depth", "auto", "--window", re, im, "0.000001", "--heights", "linear"}, narrow, 0,
-        "linear");
+    // Automatic depth where it settles: at 1e-6, where most of the window is inside, it spends
+    // its whole budget, which under the sanitizers takes minutes.
+    row("Seahorse Valley 1e-5, automatic depth, linear",
+        {"--depth", "auto", "--window", re, im, "0.00001", "--heights", "linear"},
+        Centred(-0.743643887037151, 0.131825904205330, 1e-5), 0, "linear");
     const QString file = QStringLiteral(
         R"({"calculation": "linear", "camera": {"angle": 0, "distance": 200, "height": 100},)"
         R"( "format": "veltrano-view", "mapping": "flat", "quality": 50, "version": 1,)"
