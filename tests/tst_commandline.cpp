@@ -794,8 +794,9 @@ void TestCommandLine::deepFieldExport_data()
     row("Seahorse Valley 1e-6, depth 5000, relief",
         {"--window", re, im, "1e-6", "--depth", "5000", "--heights", "relief"}, narrow, 5000,
         "relief");
-    // Automatic depth where it settles: at 1e-6, where most of the window is inside, it spends
-    // its whole budget, which under the sanitizers takes minutes.
+    // Automatic depth where it settles soon: at 1e-6, where most of the window is inside, it
+    // settles only at 122,880 passes after 2e9 passes in all (half a second here, and more than
+    // the minute this test waits under the sanitizers).
     row("Seahorse Valley 1e-5, automatic depth, linear",
         {"--depth", "auto", "--window", re, im, "0.00001", "--heights", "linear"},
         Centred(-0.743643887037151, 0.131825904205330, 1e-5), 0, "linear");
