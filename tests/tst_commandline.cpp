@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "commandline.h"
+#include "describeview.h"
 #include "displayreach.h"
 #include "settings.h"
 
@@ -46,6 +47,11 @@ private:
     // runtime folder holds only a stale socket, so that no Wayland compositor is found there
     // either.
     QProcessEnvironment Environment(const QStringList& variables) const;
+    // Runs the program with --export NAME (a .csv in a folder of its own), the options and a
+    // view file of the given text (none if empty), where no display is reachable, and gives the
+    // lines of the field it wrote; the caller's checks fail if it says anything or fails.
+    void ExportField(const QStringList& options, const QString& view, const QString& name,
+                     QList<QByteArray>& lines) const;
 
     QTemporaryDir m_runtime;
     QString m_freeDisplay; // an X display number that no server serves
@@ -201,24 +207,6 @@ void TestCommandLine::accepted()
 }
 
 namespace {
-
-QString Describe(const View& v)
-{
-    const auto n = [](double x) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", x);
-        return QString::fromLatin1(text);
-    };
-    return QStringLiteral("window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 "
-                          "%10, depth %11, relief %12")
-        .arg(n(v.window.reMin), n(v.window.imMin), n(v.window.reMax), n(v.window.imMax))
-        .arg(v.Quality)
-        .arg(v.LinearMode)
-        .arg(v.Elevated)
-        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance))
-        .arg(v.Depth.automatic ? QStringLiteral("auto") : QString::number(v.Depth.limit))
-        .arg(v.Depth.relief);
-}
 
 // The window `width` wide centred at re + im i, as the options describe it: each bound the
 // centre less or plus half the width.
@@ -597,6 +585,29 @@ Sample Oracle(double re, double im, int quality, bool linear)
 
 } // namespace
 
+void TestCommandLine::ExportField(const QStringList& options, const QString& view,
+                                  const QString& name, QList<QByteArray>& lines) const
+{
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("--export"), dir.filePath(name)};
+    if (!view.isEmpty()) {
+        QFile file(dir.filePath(QStringLiteral("v.veltrano")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(view.toUtf8());
+        file.close();
+        arguments << file.fileName();
+    }
+    QProcess program;
+    program.setProcessEnvironment(Environment({}));
+    program.start(QStringLiteral(VELTRANO_BINARY), arguments + options);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+    QFile csv(arguments[1]);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    lines = csv.readAll().split('\n');
+}
+
 // --export OUT.csv writes the field of a view, with no display: one line per sample, each point
 // in decimals that read back to the point sampled, its passes and its height by the rule that
 // the view file names, held against the rule computed here.
@@ -630,25 +641,11 @@ void TestCommandLine::fieldExport()
     QFETCH(int, quality);
     QFETCH(bool, linear);
 
-    QTemporaryDir dir;
-    QStringList arguments{QStringLiteral("--export"), dir.filePath(QStringLiteral("Field.CSV"))};
-    if (!view.isEmpty()) {
-        QFile file(dir.filePath(QStringLiteral("v.veltrano")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(view.toUtf8());
-        file.close();
-        arguments << file.fileName();
+    QList<QByteArray> lines;
+    ExportField({}, view, QStringLiteral("Field.CSV"), lines);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QProcess program;
-    program.setProcessEnvironment(Environment({}));
-    program.start(QStringLiteral(VELTRANO_BINARY), arguments);
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.readAllStandardError(), QByteArray());
-    QCOMPARE(program.exitCode(), 0);
-
-    QFile csv(arguments[1]);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 2 + 151 * 151 + 1); // the last line ends too
     QCOMPARE(lines[0], QByteArray("# limit ") + QByteArray::number(quality));
     QCOMPARE(lines[1], QByteArray("row,column,re,im,escape,smooth,height"));
@@ -821,25 +818,11 @@ void TestCommandLine::deepFieldExport()
     QFETCH(int, limit);
     QFETCH(QString, heights);
 
-    QTemporaryDir dir;
-    QStringList arguments{QStringLiteral("--export"), dir.filePath(QStringLiteral("deep.csv"))};
-    if (!view.isEmpty()) {
-        QFile file(dir.filePath(QStringLiteral("v.veltrano")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(view.toUtf8());
-        file.close();
-        arguments << file.fileName();
+    QList<QByteArray> lines;
+    ExportField(options, view, QStringLiteral("deep.csv"), lines);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QProcess program;
-    program.setProcessEnvironment(Environment({}));
-    program.start(QStringLiteral(VELTRANO_BINARY), arguments + options);
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.readAllStandardError(), QByteArray());
-    QCOMPARE(program.exitCode(), 0);
-
-    QFile csv(arguments[1]);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 2 + 151 * 151 + 1);
     QVERIFY2(lines[0].startsWith("# limit "), lines[0].constData());
     const int iterated = lines[0].mid(8).toInt();

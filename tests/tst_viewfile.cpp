@@ -18,6 +18,7 @@
 
 #include "badviews.h"
 #include "depth.h"
+#include "describeview.h"
 #include "navigation.h"
 #include "ordinaryuser.h"
 #include "recordinghost.h"
@@ -81,25 +82,6 @@ DepthSettings Depth(bool automatic, int32_t limit, bool relief)
     depth.limit = limit;
     depth.relief = relief;
     return depth;
-}
-
-QString Describe(const View& v)
-{
-    // %.17g keeps every bit, and the sign of a negative zero.
-    auto n = [](double x) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", x);
-        return QString::fromLatin1(text);
-    };
-    return QStringLiteral("window %1 %2 %3 %4, quality %5, linear %6, elevated %7, camera %8 %9 "
-                          "%10, depth %11, relief %12")
-        .arg(n(v.window.reMin), n(v.window.imMin), n(v.window.reMax), n(v.window.imMax))
-        .arg(v.Quality)
-        .arg(v.LinearMode)
-        .arg(v.Elevated)
-        .arg(n(v.ViewAngle), n(v.ViewHeight), n(v.ViewDistance))
-        .arg(v.Depth.automatic ? QStringLiteral("auto") : QString::number(v.Depth.limit))
-        .arg(v.Depth.relief);
 }
 
 // Sets the C and the Qt locale for as long as it lives. The German locale writes a decimal
