@@ -530,6 +530,18 @@ void TestEndToEnd::ChooseFile(const Session& session, const QString& dialog, con
     XDo(session, {"key", "ctrl+a"}); // the name the dialog offers
     XDo(session, {"type", path});
     XDo(session, {"key", "Return"});
+    // On a slow machine the dialog's completer may open on the typed name and take that Return;
+    // while the dialog is still there with no file written, Return is pressed once more.
+    for (int attempt = 0; attempt < 50 && !QFileInfo::exists(path); ++attempt) {
+        QTest::qWait(100);
+    }
+    const QString title = QString::fromLocal8Bit(XDo(session, {"getwindowname", dialog}));
+    if (!QFileInfo::exists(path) && !title.isEmpty() &&
+        ShownWindows(session, title.trimmed()).contains(dialog)) {
+        qInfo("the file dialog is still open after Return: Return once more");
+        KeysTo(session, dialog);
+        XDo(session, {"key", "Return"});
+    }
 }
 
 bool TestEndToEnd::WaitForFile(const QString& path)
