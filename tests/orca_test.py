@@ -355,8 +355,23 @@ def main_window_focus(orca, process):
     When it says nothing, what the screen holds is told, so that a failure explains itself."""
     said = orca.said(until=CONTROL_NAMED, timeout=30, quiet=1.0)
     if not said:
-        print(f"     nothing said after the splash; {screen_state(process)}", flush=True)
+        print(f"     nothing said after the splash; {screen_state(process)}; {screenshot()}",
+              flush=True)
     return said
+
+
+def screenshot():
+    """The screen as a picture beside the kept log (ORCA_KEEP_LOG), or where it would be."""
+    kept = os.environ.get("ORCA_KEEP_LOG")
+    if not kept:
+        return "no picture of the screen (ORCA_KEEP_LOG is not set)"
+    picture = os.path.splitext(kept)[0] + "-screen.png"
+    try:
+        subprocess.run(["import", "-window", "root", picture], check=True, timeout=20,
+                       capture_output=True)
+    except (OSError, subprocess.CalledProcessError, subprocess.TimeoutExpired) as error:
+        return f"no picture of the screen ({error})"
+    return f"the screen: {picture}"
 
 
 def screen_state(process):

@@ -3,6 +3,7 @@
 
 #include "deeporacle.h"
 #include "perturbation.h"
+#include "sanitizers.h"
 
 // Fields past the precision of doubles, held against brute force: the very samples iterated
 // pass by pass in GNU MPFR with as many bits as the window's (IterateInFull).
@@ -67,6 +68,9 @@ void TestDeep::matchesBruteForce()
     QFETCH(int, limit);
     QFETCH(int, row);
     QFETCH(int, escaping);
+    if (re == kSeahorse.re && row != 60) {
+        SKIP_UNDER_SANITIZERS("one row of the Seahorse Valley; the others in the plain suite");
+    }
     const DeepWindow window =
         *CentredDeepWindow(re.toStdString(), im.toStdString(), width.toStdString());
     DeepStatistics statistics;

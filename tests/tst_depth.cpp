@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "depth.h"
+#include "sanitizers.h"
 
 // Depth and relief: deep escape records against the escape rule written out here, the relief
 // rule's promises, automatic depth, and the field as CSV.
@@ -306,6 +307,9 @@ void TestDepth::escapeCounts()
     QFETCH(double, width);
     QFETCH(int, drift);
     QFETCH(bool, escapes);
+    if (limit >= 1000000) {
+        SKIP_UNDER_SANITIZERS("the limits of 1,000,000 are checked in the plain suite");
+    }
     const Plain want = PlainEscape(re, im, limit);
     QCOMPARE(want.magnitude >= 10000.0, escapes); // the row says what it tests
     const long longDouble = LongDoubleEscape(re, im, limit);
@@ -713,6 +717,10 @@ void TestDepth::automaticDepth()
 {
     QFETCH(double, width);
     QFETCH(double, leastEscaping);
+    if (leastEscaping < 0.5) {
+        SKIP_UNDER_SANITIZERS("the window that stays mostly inside (2e9 passes) is checked in "
+                              "the plain suite");
+    }
     const PlaneWindow window = CentredWindow(kSeahorseRe, kSeahorseIm, width);
     const std::optional<DepthChoice> choice = ChooseDepth(window);
     QVERIFY(choice);

@@ -5,6 +5,7 @@
 
 #include "field.h"
 #include "logheight.h"
+#include "sanitizers.h"
 
 // Field sampling: the sample grid, the stored heights, the rows stored block by block, bad
 // windows, and the vector kernels held to the scalar reference.
@@ -204,7 +205,13 @@ void TestField::kernelsMatchReference()
     std::vector<double> wantPasses(size), wantMagnitude(size), passes(size), magnitude(size);
     std::vector<int32_t> wantHeights(size), heights(size + 1);
     AllAtOnce blocks;
+    // Every limit from 1 to 130; under the sanitizers the first three, the last two and every
+    // seventh between them.
+    SayShortenedUnderSanitizers("limits 1-3, 129, 130 and every seventh, not all 130");
     for (int q = 1; q <= 130; ++q) {
+        if (kUnderSanitizers && q > 3 && q < 129 && q % 7 != 0) {
+            continue;
+        }
         const auto quality = static_cast<int16_t>(q);
         ScalarKernel().iterate(re.data(), im.data(), size, quality, wantPasses.data(),
                                wantMagnitude.data(), blocks);

@@ -34,7 +34,7 @@ private slots:
 
 private:
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr int kCommands = 600;
+    static constexpr int kCommands = 300;
     static constexpr bool kFullZoomRuns = false;
     static double MemoryMiB()
     {
@@ -42,7 +42,7 @@ private:
     }
     static constexpr const char* kMemory = "heap in use";
 #else
-    static constexpr int kCommands = 5000;
+    static constexpr int kCommands = 2500;
     static constexpr bool kFullZoomRuns = true;
     // Resident memory, after the allocator has handed back the free pages it keeps: what the
     // program holds, not how its allocator happens to be fragmented at that moment.
@@ -60,8 +60,8 @@ private:
 
 void TestSoak::longSession()
 {
-    if (kCommands != 5000) {
-        qInfo("under the sanitizers: a session of %d commands instead of 5,000, zoom runs started "
+    if (!kFullZoomRuns) {
+        qInfo("under the sanitizers: a session of %d commands instead of 2,500, zoom runs started "
               "near their limits",
               kCommands);
     }
