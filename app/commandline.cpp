@@ -8,6 +8,7 @@
 
 #include "decimal.h"
 #include "deepcsv.h"
+#include "deepwindow.h"
 #include "fieldexport.h"
 #include "outsidetext.h"
 #include "settings.h"
@@ -212,6 +213,7 @@ QStringList JoinWindowValues(const QStringList& arguments, QString& problem)
 QString ReadViewOptions(const QCommandLineParser& parser, ViewOptions& view)
 {
     QString narrowProblem; // of a window narrower than doubles resolve
+    QString narrowWidth;
     if (parser.isSet(kWindow)) {
         const QString value = parser.value(kWindow);
         const QStringList parts = value.split(QLatin1Char(','));
@@ -223,9 +225,9 @@ QString ReadViewOptions(const QCommandLineParser& parser, ViewOptions& view)
         const WindowEntry entry = WindowAround(parts[0], parts[1], parts[2]);
         if (entry.tooNarrow) {
             // Deeper than doubles: a deep field's, if --depth asks for one (checked below).
-            view.deep = ViewOptions::Deep{parts[0].toStdString(), parts[1].toStdString(),
-                                          parts[2].toStdString()};
+            view.deep = entry.deep;
             narrowProblem = entry.problem;
+            narrowWidth = parts[2].trimmed();
         } else if (!entry.window) {
             return QStringLiteral("--window: ") + entry.problem;
         }
@@ -250,21 +252,23 @@ QString ReadViewOptions(const QCommandLineParser& parser, ViewOptions& view)
         }
         view.depth = depth;
     }
-    if (view.deep) {
-        const bool deepDepth =
-            view.depth && (view.depth->automatic || view.depth->limit > kQualityMax);
-        if (!deepDepth) {
+    if (!narrowProblem.isEmpty()) {
+        if (!view.depth || !GoesDeep(*view.depth)) {
             return QStringLiteral("--window: %1; with --depth auto or a limit above %2 it may be "
                                   "as narrow as %3")
                 .arg(narrowProblem)
                 .arg(kQualityMax)
                 .arg(QLatin1String(kDeepWidthLeast));
         }
-        if (!WideEnoughForDeep(view.deep->width)) {
+        if (!WideEnoughForDeep(narrowWidth.toStdString())) {
             return QStringLiteral("--window: the width %1 is narrower than %2, the narrowest a "
                                   "window may be")
-                .arg(Echoed(QString::fromStdString(view.deep->width)),
-                     QLatin1String(kDeepWidthLeast));
+                .arg(Echoed(narrowWidth), QLatin1String(kDeepWidthLeast));
+        }
+        if (!view.deep) {
+            return QStringLiteral("--window: a window narrower than doubles resolve must lie "
+                                  "within %1 of 0 on each axis")
+                .arg(kDeepReach);
         }
     }
     if (parser.isSet(kHeights)) {
@@ -437,11 +441,6 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (const QString problem = ReadViewOptions(parser, result.view); !problem.isEmpty()) {
         return Failure(problem);
-    }
-    if (result.view.deep && !(result.Exports() && IsFieldExport(result.exportPath))) {
-        return Failure(QStringLiteral("--window: a window as narrow as %1 is computed only as data "
-                                      "so far: give --export OUT.csv")
-                           .arg(Echoed(QString::fromStdString(result.view.deep->width))));
     }
     return result;
 }

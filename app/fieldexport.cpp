@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "createfractal.h"
 #include "deepcsv.h"
+#include "deepwindow.h"
 #include "viewfileio.h"
 
 bool IsFieldExport(const QString& out)
@@ -20,14 +21,10 @@ int ExportField(const QString& file, const QString& out, const ViewOptions& opti
     }
     const ViewState& state = *asked.state;
     std::string csv;
-    if (options.deep) {
+    if (const std::optional<DeepWindow> window = DeepWindowOf(state.Deep)) {
         // Narrower than doubles resolve: the field by perturbation, and its samples in the
         // window's bits.
-        const std::optional<DeepWindow> window =
-            CentredDeepWindow(options.deep->re, options.deep->im, options.deep->width);
-        const std::optional<DepthField> field =
-            state.Depth.automatic ? std::optional<DepthField>(ChooseDeepDepth(*window)->field)
-                                  : SampleDeepField(*window, FixedLimit(state));
+        const std::optional<DepthField> field = SampleStateField(state);
         csv = DeepCsv(*window, *field, DepthHeights(*field, state.Depth.relief, state.LinearMode));
     } else {
         // The field as the window would create it, and the heights the landscape has.

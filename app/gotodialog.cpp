@@ -7,9 +7,31 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "decimal.h"
+#include <array>
 
-std::optional<TypedWindow> AskForWindow(QWidget* parent, const PlaneWindow& shown)
+#include "decimal.h"
+#include "deepcsv.h"
+#include "deepwindow.h"
+
+namespace {
+
+// The centre's parts and the width of a view's window, as the fields show them at first.
+std::array<QString, 3> ShownWindow(const View& view)
+{
+    if (const std::optional<DeepWindow> deep = DeepWindowOf(view.deep)) {
+        const auto [re, im] = CentreOf(*deep);
+        return {QString::fromStdString(ExactDecimal(re)), QString::fromStdString(ExactDecimal(im)),
+                QString::fromStdString(ExactDecimal(deep->width))};
+    }
+    const PlaneWindow& shown = view.window;
+    const double width = shown.reMax - shown.reMin;
+    return {ShortestDecimal(shown.reMin + width / 2), ShortestDecimal(shown.imMin + width / 2),
+            ShortestDecimal(width)};
+}
+
+} // namespace
+
+std::optional<TypedWindow> AskForWindow(QWidget* parent, const View& shown)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("goTo"));
@@ -24,17 +46,15 @@ std::optional<TypedWindow> AskForWindow(QWidget* parent, const PlaneWindow& show
     layout->addWidget(intro);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    const double width = shown.reMax - shown.reMin;
+    const std::array<QString, 3> values = ShownWindow(shown);
     const struct {
         const char* name;
         const char* label;
-        double value;
-    } fields[] = {{"re", "Centre, &real part:", shown.reMin + width / 2},
-                  {"im", "Centre, &imaginary part:", shown.imMin + width / 2},
-                  {"width", "&Width:", width}};
+    } fields[] = {
+        {"re", "Centre, &real part:"}, {"im", "Centre, &imaginary part:"}, {"width", "&Width:"}};
     QLineEdit* edits[3] = {};
     for (int i = 0; i < 3; ++i) {
-        edits[i] = new QLineEdit(ShortestDecimal(fields[i].value), &dialog);
+        edits[i] = new QLineEdit(values[static_cast<std::size_t>(i)], &dialog);
         edits[i]->setObjectName(QLatin1String(fields[i].name));
         edits[i]->setMinimumWidth(edits[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
         auto* label = new QLabel(QString::fromLatin1(fields[i].label), &dialog);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "planewindow.h"
+#include "view.h"
 
 class QWidget;
 
@@ -16,7 +16,8 @@ struct TypedWindow {
 };
 
 // Asks for a window by its centre and width, each a decimal of any length, in three labelled
-// fields that show `shown` at first (its centre and width in the shortest decimals that read
-// back). The dialog's object name is "goTo", its fields' "re", "im" and "width". Empty when the
-// person cancels; what is typed is not checked here (WindowAround checks it).
-std::optional<TypedWindow> AskForWindow(QWidget* parent, const PlaneWindow& shown);
+// fields that show the window of `shown` at first (its centre and width in the shortest
+// decimals that read back, exact ones for a window narrower than doubles). The dialog's object name
+// is "goTo", its fields' "re", "im" and "width". Empty when the person cancels; what is typed is
+// not checked here (WindowAround checks it).
+std::optional<TypedWindow> AskForWindow(QWidget* parent, const View& shown);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "announcer.h"
+#include "deepcsv.h"
 #include "glsurface.h"
 #include "gotodialog.h"
 #include "messagebox.h"
@@ -199,16 +200,29 @@ QString ViewExchange::Paste()
 QString ViewExchange::GoTo()
 {
     View view = m_shownView();
-    const std::optional<TypedWindow> typed = AskForWindow(&m_window, view.window);
+    const std::optional<TypedWindow> typed = AskForWindow(&m_window, view);
     if (!typed) {
         return {};
     }
     const WindowEntry entry = WindowAround(typed->re, typed->im, typed->width);
+    if (entry.deep && GoesDeep(view.Depth)) { // narrower than doubles: in as many bits as it needs
+        view.window = entry.deep->nearest;
+        view.deep = entry.deep->text;
+        ShowView(m_host, view);
+        return Visited(ViewAction::WentTo);
+    }
     if (!entry.window) {
-        Refuse(QStringLiteral("Cannot go to that window: %1.").arg(entry.problem));
+        QString problem = entry.problem;
+        if (entry.deep) {
+            problem += QStringLiteral("; with automatic depth on, Veltrano goes on to a width of "
+                                      "%1")
+                           .arg(QLatin1String(kDeepWidthLeast));
+        }
+        Refuse(QStringLiteral("Cannot go to that window: %1.").arg(problem));
         return {};
     }
     view.window = *entry.window;
+    view.deep = {};
     ShowView(m_host, view);
     return Visited(ViewAction::WentTo);
 }

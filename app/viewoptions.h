@@ -10,6 +10,7 @@
 
 #include "planewindow.h"
 #include "view.h"
+#include "windowentry.h"
 
 struct ViewOptions {
     enum class Heights { Log, Linear, Relief };
@@ -20,14 +21,9 @@ struct ViewOptions {
     };
 
     std::optional<PlaneWindow> window; // --window RE IM WIDTH, checked
-    // A window narrower than doubles resolve, given with depth: its centre and width as typed
-    // (decimals, at most kDeepWidthLeast narrow); then `window` is empty.
-    struct Deep {
-        std::string re;
-        std::string im;
-        std::string width;
-    };
-    std::optional<Deep> deep;
+    // A window narrower than doubles resolve, given with a depth that goes deep (GoesDeep):
+    // exactly, and its nearest doubles; then `window` is empty.
+    std::optional<WindowEntry::Deep> deep;
     // --depth: automatic, or a fixed limit of passes; its relief is left as it is.
     std::optional<DepthSettings> depth;
     std::optional<Heights> heights; // --heights: log and linear set the mode, and relief off
@@ -45,6 +41,11 @@ struct ViewOptions {
     {
         if (window) {
             view.window = *window;
+            view.deep = {};
+        }
+        if (deep) {
+            view.window = deep->nearest;
+            view.deep = deep->text;
         }
         if (depth) {
             view.Depth.automatic = depth->automatic;

@@ -1,5 +1,6 @@
 #include "createfractal.h"
 
+#include "deepwindow.h"
 #include "field.h"
 
 void CreateFractal(ViewState& state, StatusFeedback& feedback, const FieldKernel& kernel)
@@ -25,6 +26,21 @@ int32_t FixedLimit(const ViewState& state)
 
 std::optional<DepthField> SampleStateField(const ViewState& state, const DepthProgress& progress)
 {
+    if (!state.Deep.Empty()) {
+        const std::optional<DeepWindow> deep = DeepWindowOf(state.Deep);
+        if (!deep) {
+            return std::nullopt;
+        }
+        if (!state.Depth.automatic) {
+            return SampleDeepField(*deep, FixedLimit(state), progress);
+        }
+        std::optional<DepthChoice> choice =
+            ChooseDeepDepth(*deep, kAutoDepthPasses, kDepthLimitMax, progress);
+        if (!choice) {
+            return std::nullopt;
+        }
+        return std::move(choice->field);
+    }
     const PlaneWindow window = PlaneWindow::Of(state);
     if (!state.Depth.automatic) {
         return SampleDepthField(window, FixedLimit(state), progress);
@@ -40,13 +56,14 @@ std::optional<DepthField> SampleStateField(const ViewState& state, const DepthPr
 std::optional<int32_t> CreateField(ViewState& state, StatusFeedback& feedback,
                                    const DepthProgress& progress)
 {
-    if (state.Depth.AsPanel()) {
+    if (state.Depth.AsPanel() && state.Deep.Empty()) {
         CreateFractal(state, feedback);
         state.FieldLimit = state.Quality;
         // Which samples stay at the limit: the same iteration, told per sample.
         if (const std::optional<DepthField> field =
                 SampleDepthField(PlaneWindow::Of(state), state.FieldLimit)) {
             StoreAtLimit(*field, state.AtLimit);
+            StorePasses(*field, state.FieldPasses);
         }
         return state.FieldLimit;
     }
@@ -55,6 +72,7 @@ std::optional<int32_t> CreateField(ViewState& state, StatusFeedback& feedback,
     if (field) {
         StoreHeights(DepthHeights(*field, state.Depth.relief, state.LinearMode), state.HeightField);
         StoreAtLimit(*field, state.AtLimit);
+        StorePasses(*field, state.FieldPasses);
     }
     feedback.EndBusy(Lamp::Create);
     feedback.ClearProgress(Bar::CreateProgress);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "deepwindow.h"
 #include "escapevalue.h"
 #include "field.h"
 #include "landscape.h"
@@ -62,6 +63,50 @@ std::string Complex(double re, double im, int decimals)
     const std::string imaginary = Number(std::fabs(im), decimals);
     const bool below = im < 0 && imaginary != "0";
     return Number(re, decimals) + (below ? " \u2212 " : " + ") + imaginary + " i";
+}
+
+// A decimal of a deep window with a true minus sign and as many places as tell apart points
+// `spacing` apart, and one more (as DecimalsFor), but at most 20 significant digits.
+constexpr int kDeepDigits = 20;
+std::string DeepNumber(const BigReal& value, const BigReal& spacing)
+{
+    const long decimals = 1 - PowerOfTenOf(spacing, 2).exponent;
+    std::string digits = PositionalDecimal(value, kDeepDigits, decimals);
+    if (!digits.empty() && digits.front() == '-') {
+        digits = "\u2212" + digits.substr(1);
+    }
+    return digits;
+}
+
+std::string DeepComplex(const BigReal& re, const BigReal& im, const BigReal& spacing)
+{
+    std::string imaginary = DeepNumber(im, spacing);
+    const bool below = imaginary.rfind("\u2212", 0) == 0;
+    if (below) {
+        imaginary.erase(0, std::string("\u2212").size());
+    }
+    return DeepNumber(re, spacing) + (below ? " \u2212 " : " + ") + imaginary + " i";
+}
+
+// "3.2 times 10 to the minus 101", "10 to the minus 300".
+std::string PowerOfTenWords(const BigReal& value)
+{
+    const PowerOfTen power = PowerOfTenOf(value, 2);
+    const std::string ten = "10 to the " + std::string(power.exponent < 0 ? "minus " : "") +
+                            std::to_string(power.exponent < 0 ? -power.exponent : power.exponent);
+    return power.mantissa == "1" ? ten : power.mantissa + " times " + ten;
+}
+
+// A sample of a deep window, `k` and `j` steps from its first: re and im in the window's bits.
+std::pair<BigReal, BigReal> DeepSample(const DeepWindow& window, const BigReal& step, int k, int j)
+{
+    const long bits = std::max(window.reMin.Bits(), step.Bits());
+    BigReal re(bits), im(bits);
+    mpfr_mul_si(re.get(), step.get(), k, MPFR_RNDN);
+    mpfr_add(re.get(), re.get(), window.reMin.get(), MPFR_RNDN);
+    mpfr_mul_si(im.get(), step.get(), j, MPFR_RNDN);
+    mpfr_add(im.get(), im.get(), window.imMin.get(), MPFR_RNDN);
+    return {std::move(re), std::move(im)};
 }
 
 // The words of a new field: what is said of it, then the landscape's few words.
@@ -331,6 +376,11 @@ std::string ComplexText(double re, double im, double width)
 
 std::string WindowText(const ViewState& state)
 {
+    if (const std::optional<DeepWindow> deep = DeepWindowOf(state.Deep)) {
+        const auto [re, im] = CentreOf(*deep);
+        return "centre " + DeepComplex(re, im, StepOf(*deep)) + ", width " +
+               PowerOfTenWords(deep->width);
+    }
     const double width = state.ReMax - state.ReMin;
     char widthText[32];
     std::snprintf(widthText, sizeof widthText, "%.4g", width);
@@ -368,6 +418,21 @@ std::string MapPointText(const ViewState& state, int32_t fieldLimit, int x, int 
     // A press on the pixel zooms at grid point (2u, 2v), the neighbour of the one it shows.
     const int k = 2 * (x - kPlotOriginX);
     const int j = 2 * (y - kPlotOriginY);
+    if (const std::optional<DeepWindow> deep = DeepWindowOf(state.Deep)) {
+        // The sample's own record: no double tells it from its neighbours.
+        const BigReal step = StepOf(*deep);
+        BigReal pixel(step.Bits());
+        mpfr_mul_2ui(pixel.get(), step.get(), 1, MPFR_RNDN); // one map pixel
+        const auto [re, im] = DeepSample(*deep, step, k, j);
+        std::string text = DeepComplex(re, im, pixel) + ", ";
+        if (state.AtLimit(k, j)) {
+            return text + "no escape within " + std::to_string(fieldLimit) + " iterations";
+        }
+        const int32_t passes = state.FieldPasses(k, j);
+        return text + "escapes after " + std::to_string(passes) +
+               (passes == 1 ? " iteration" : " iterations") + ", height " +
+               std::to_string(state.HeightField(k, j));
+    }
     const double step = SampleStep(state.ReMin, state.ReMax);
     const double re = SampleAt(state.ReMin, step, k);
     const double im = SampleAt(state.ImMin, step, j);

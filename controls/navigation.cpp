@@ -1,6 +1,7 @@
 #include "navigation.h"
 
 #include "commands.h"
+#include "deepzoom.h"
 #include "field.h"
 #include "overviewmap.h"
 
@@ -41,11 +42,20 @@ Zoomed Form_MouseDown(CommandHost& host, int16_t button, int16_t shift, float x,
     }
     // A press that would lead to a window the program cannot show does nothing, so the view is
     // never lost: a zoom in can shrink the window below the spacing of doubles, a zoom out can
-    // overflow.
-    if (!ShowableWindow(next)) {
+    // overflow. Where the depth goes deep, the window goes on in as many bits as it needs.
+    const bool showable = ShowableWindow(next);
+    if (ZoomsDeep(state, showable || button != kLeftButton)) {
+        const double scale = (deep ? kDeepZoomFactor : 2.0);
+        const double sx = (static_cast<double>(x) - kPlotOriginX) * 2;
+        const double sy = (static_cast<double>(y) - kPlotOriginY) * 2;
+        if (!ZoomDeep(state, sx, sy, button == kLeftButton ? 1.0 / scale : scale)) {
+            return Zoomed::CannotZoomIn;
+        }
+    } else if (!showable) {
         return button == kLeftButton ? Zoomed::CannotZoomIn : Zoomed::CannotZoomOut;
+    } else {
+        next.ApplyTo(state);
     }
-    next.ApplyTo(state);
     RebuildView(host);
     if (deep) {
         return button == kLeftButton ? Zoomed::InBy16 : Zoomed::OutBy16;

@@ -6,11 +6,13 @@ void ShownSettings::Created(const ViewState& state)
     m_linearMode = state.LinearMode;
     m_depth = state.Depth;
     m_window = PlaneWindow::Of(state);
+    m_deep = state.Deep;
 }
 
 void ShownSettings::Restore(ViewState& state) const
 {
     m_window.ApplyTo(state);
+    state.Deep = m_deep;
     state.Depth = m_depth;
 }
 

@@ -28,4 +28,5 @@ private:
     Bool16 m_elevated = ViewState{}.Elevated;
     DepthSettings m_depth{};
     PlaneWindow m_window{};
+    DeepText m_deep{};
 };

@@ -1,5 +1,6 @@
 #include "deepcsv.h"
 
+#include <algorithm>
 #include <memory>
 
 bool WideEnoughForDeep(const std::string& width)
@@ -14,10 +15,34 @@ std::string ExactDecimal(const BigReal& value)
     if (mpfr_zero_p(value.get())) {
         return "0";
     }
+    // The fewest digits that read back at the value's bits: mpfr_get_str's own count (0) always
+    // does; a search finds the shortest below it.
+    const auto digitsOf = [&value](std::size_t count, mpfr_exp_t& exponent) {
+        const std::unique_ptr<char, decltype(&mpfr_free_str)> digits(
+            mpfr_get_str(nullptr, &exponent, 10, count, value.get(), MPFR_RNDN), &mpfr_free_str);
+        return std::string(digits.get());
+    };
+    const auto readsBack = [&value](const std::string& digits, mpfr_exp_t exponent) {
+        const std::string text = digits.front() == '-'
+                                     ? "-0." + digits.substr(1) + "e" + std::to_string(exponent)
+                                     : "0." + digits + "e" + std::to_string(exponent);
+        const std::optional<BigReal> back = BigReal::FromDecimal(text, value.Bits());
+        return back && mpfr_equal_p(back->get(), value.get());
+    };
     mpfr_exp_t exponent = 0;
-    const std::unique_ptr<char, decltype(&mpfr_free_str)> digits(
-        mpfr_get_str(nullptr, &exponent, 10, 0, value.get(), MPFR_RNDN), &mpfr_free_str);
-    std::string text(digits.get());
+    std::string text = digitsOf(0, exponent);
+    std::size_t low = 1, high = text.size() - (text.front() == '-' ? 1 : 0);
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        mpfr_exp_t shortExponent = 0;
+        const std::string shorter = digitsOf(std::max<std::size_t>(middle, 2), shortExponent);
+        if (readsBack(shorter, shortExponent)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    text = digitsOf(std::max<std::size_t>(high, 2), exponent);
     std::string sign;
     if (text.front() == '-') {
         sign = "-";

@@ -535,6 +535,13 @@ void StoreAtLimit(const DepthField& field, LimitGrid& grid)
     }
 }
 
+void StorePasses(const DepthField& field, PassGrid& grid)
+{
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        grid.cells[i] = static_cast<int32_t>(field.records[i].passes);
+    }
+}
+
 std::string DepthCsv(const DepthField& field, const std::vector<int32_t>& heights,
                      const SampleCoordinates& coordinates)
 {

@@ -143,6 +143,9 @@ std::vector<int32_t> DepthHeights(const DepthField& field, bool relief, int16_t 
 // Which samples of the field did not escape within its limit (EscapeRecord::escaped is false).
 void StoreAtLimit(const DepthField& field, LimitGrid& grid);
 
+// The passes each sample of the field made (EscapeRecord::passes).
+void StorePasses(const DepthField& field, PassGrid& grid);
+
 // Heights of the samples (x + 151 * y) in the height grid (cells 0..150 each way).
 void StoreHeights(const std::vector<int32_t>& heights, HeightGrid& grid);
 

@@ -28,6 +28,7 @@ View ViewOf(const ViewState& state)
     view.ViewHeight = state.ViewHeight;
     view.ViewDistance = state.ViewDistance;
     view.Depth = state.Depth;
+    view.deep = state.Deep;
     return view;
 }
 
@@ -41,6 +42,7 @@ void ApplyView(const View& view, ViewState& state)
     state.ViewHeight = view.ViewHeight;
     state.ViewDistance = view.ViewDistance;
     state.Depth = view.Depth;
+    state.Deep = view.deep;
 }
 
 bool IdenticalViews(const View& a, const View& b)
@@ -48,5 +50,5 @@ bool IdenticalViews(const View& a, const View& b)
     return a.window.Identical(b.window) && a.Quality == b.Quality && a.LinearMode == b.LinearMode &&
            a.Elevated == b.Elevated && Same(a.ViewAngle, b.ViewAngle) &&
            Same(a.ViewHeight, b.ViewHeight) && Same(a.ViewDistance, b.ViewDistance) &&
-           a.Depth == b.Depth;
+           a.Depth == b.Depth && a.deep == b.deep;
 }

@@ -17,6 +17,7 @@ struct View {
     double ViewHeight{};   // camera, scene units
     double ViewDistance{}; // camera, scene units
     DepthSettings Depth{}; // depth and relief; the defaults are the panel's rules
+    DeepText deep{};       // the window, when narrower than doubles: then `window` is its nearest
 };
 
 // The view of a state. Any non-zero Bool16 is read as kTrue16.

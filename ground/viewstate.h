@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "settings.h"
 
 constexpr int kSamples = 151; // sample points per axis of the field
 
@@ -50,6 +53,36 @@ struct DepthSettings {
     bool operator==(const DepthSettings&) const = default;
 };
 
+// A window narrower than doubles can sample, as exact decimals: its first sample reMin + imMin i
+// and its real extent, square as every window. Empty for a window of doubles, which ReMin..ImMax
+// hold alone; when set, it is the window on show, and ReMin..ImMax hold its nearest doubles.
+struct DeepText {
+    std::string reMin;
+    std::string imMin;
+    std::string width;
+
+    bool Empty() const { return width.empty(); }
+    bool operator==(const DeepText&) const = default;
+};
+
+// Whether depth settings let a view go deeper than doubles: automatic depth, or a fixed limit
+// above the panel's highest Quality.
+inline bool GoesDeep(const DepthSettings& depth)
+{
+    return depth.automatic || depth.limit > kQualityMax;
+}
+
+// The passes each sample of a field made: its escape count, or the limit where it stayed.
+struct PassGrid {
+    std::array<int32_t, std::size_t{kSamples} * kSamples> cells{};
+
+    int32_t& operator()(int x, int y) { return cells[static_cast<std::size_t>(x + kSamples * y)]; }
+    int32_t operator()(int x, int y) const
+    {
+        return cells[static_cast<std::size_t>(x + kSamples * y)];
+    }
+};
+
 // The one state record of the main window. Field order and defaults are those of a fresh start.
 struct ViewState {
     double ViewAngle = 0.0;      // degrees, 0..360 in steps of 10
@@ -68,4 +101,6 @@ struct ViewState {
     DepthSettings Depth{};  // beyond the panel; the defaults change nothing
     int32_t FieldLimit = 0; // the passes the HeightField was iterated with; 0 before the first
     LimitGrid AtLimit{};    // the samples of the HeightField that did not escape within those
+    PassGrid FieldPasses{}; // and the passes each of its samples made
+    DeepText Deep{};        // the window, when it is narrower than doubles can sample
 };

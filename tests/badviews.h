@@ -77,12 +77,12 @@ inline std::vector<BadView> BadViews()
     row("a format of another type", Edited("\"veltrano-view\"", "1"),
         "it is not a Veltrano view: its \"format\" is a number, not \"veltrano-view\"");
     // The version.
-    row("a newer version", Edited("\"version\": 1", "\"version\": 3"),
-        "it was written by a newer Veltrano (format version 3); this Veltrano reads versions 1 to "
-        "2");
-    row("a newer version, other keys", R"({"format": "veltrano-view", "version": 4, "view": {}})",
+    row("a newer version", Edited("\"version\": 1", "\"version\": 4"),
         "it was written by a newer Veltrano (format version 4); this Veltrano reads versions 1 to "
-        "2");
+        "3");
+    row("a newer version, other keys", R"({"format": "veltrano-view", "version": 5, "view": {}})",
+        "it was written by a newer Veltrano (format version 5); this Veltrano reads versions 1 to "
+        "3");
     row("version 0", Edited("\"version\": 1", "\"version\": 0"),
         "\"version\" is 0, but it must be a whole number from 1");
     row("version 1.5", Edited("\"version\": 1", "\"version\": 1.5"),

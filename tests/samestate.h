@@ -33,6 +33,9 @@ inline QStringList DifferingFields(const ViewState& a, const ViewState& b)
     if (!(a.Depth == b.Depth)) {
         fields << QStringLiteral("Depth");
     }
+    if (!(a.Deep == b.Deep)) {
+        fields << QStringLiteral("Deep");
+    }
     return fields;
 }
 

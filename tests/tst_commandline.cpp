@@ -16,6 +16,7 @@
 
 #include "commandline.h"
 #include "deeporacle.h"
+#include "deepwindow.h"
 #include "describeview.h"
 #include "displayreach.h"
 #include "settings.h"
@@ -342,13 +343,24 @@ void TestCommandLine::viewOptions_data()
            {"--export", "o.csv", "--window", "0", "1", "9.9e-1001", "--depth", "auto"},
            "--window: the width '9.9e-1001' is narrower than 1e-1000, the narrowest a window may "
            "be");
-    refuse("deep window as a picture",
+    // Such a window is shown and drawn as exactly as it was given.
+    const auto deepAround = [](const char* re, const char* im, const char* width,
+                               DepthSettings depth) {
+        return [=](View& view) {
+            const std::optional<DeepWindow> deep = CentredDeepWindow(re, im, width);
+            view.deep = TextOf(*deep);
+            view.window = NearestDoubles(*deep);
+            view.Depth = depth;
+        };
+    };
+    accept("deep window as a picture",
            {"--export", "o.png", "--window", "0", "1", "1e-100", "--depth", "auto"},
-           "--window: a window as narrow as '1e-100' is computed only as data so far: give "
-           "--export OUT.csv");
-    refuse("deep window in the window", {"--window", "0", "1", "1e-20", "--depth", "500"},
-           "--window: a window as narrow as '1e-20' is computed only as data so far: give "
-           "--export OUT.csv");
+           deepAround("0", "1", "1e-100", {true, 0, false}));
+    accept("deep window in the window", {"--window", "0", "1", "1e-20", "--depth", "500"},
+           deepAround("0", "1", "1e-20", {false, 500, false}));
+    refuse("deep window far out", {"--window", "5", "1", "1e-20", "--depth", "500"},
+           "--window: a window narrower than doubles resolve must lie within 4 of 0 on each "
+           "axis");
     refuse("window echoing control characters escaped", {"--window", "0", "0", "1\x1b[2J"},
            "--window: the width must be a decimal number such as -0.75 or 1.5e-3, not "
            "'1\\u{1b}[2J'");

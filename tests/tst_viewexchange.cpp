@@ -699,7 +699,7 @@ void TestViewExchange::goesToATypedWindow_data()
     refuse("narrower than the doubles there", {"-0.743643887037151", "0.131825904205330", "1e-16"},
            "the width '1e-16' is too narrow for the precision of numbers at this centre: the "
            "window's 151 samples along each axis would not all differ; here it must be at least "
-           "about 1.7e-14");
+           "about 1.7e-14; with automatic depth on, Veltrano goes on to a width of 1e-1000");
     refuse("markup, shown as written", {"<b>1</b>", "0", "1"},
            "the centre's real part must be a decimal number such as -0.75 or 1.5e-3, not "
            "'<b>1</b>'");

@@ -584,7 +584,7 @@ void TestViewFile::tellsNoViewFromABadView_data()
     row("a format of another type", Edited("\"veltrano-view\"", "[]"), true);
     row("a key twice in an object without a format", R"({"a": 1, "a": 2})", true);
     // A Veltrano view that cannot be shown.
-    row("a newer version", Edited("\"version\": 1", "\"version\": 3"), false);
+    row("a newer version", Edited("\"version\": 1", "\"version\": 4"), false);
     row("version 2 with a depth off its range",
         Edited("\"version\": 1,", R"("version": 2, "depth": 10,)"), false);
     row("version 2 with a bound that is no decimal",

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "decimal.h"
+#include "deepcsv.h"
+#include "deepwindow.h"
 #include "field.h"
 #include "outsidetext.h"
 #include "settings.h"
@@ -29,6 +31,8 @@ constexpr char kAutomatic[] = "auto";
 
 // The first version that holds depth and relief, and the window's bounds as decimal strings.
 constexpr int kDepthVersion = 2;
+// The first version that holds a window narrower than doubles: first sample and width.
+constexpr int kDeepWindowVersion = 3;
 
 // QJsonDocument writes -0.0 as 0 (and reads -0 as 0: numbers are read from their own text, see
 // Scan). In the text it writes, each member is on a line of its own and no key of the window or
@@ -547,6 +551,53 @@ public:
 
     // "depth": "auto", a whole number of passes (kDepthLimitMin..kDepthLimitMax), or nothing:
     // Quality's passes.
+    // The window of version 3: its first sample and width, decimal strings of any length,
+    // the sample within kDeepReach of 0 and the width from kDeepWidthLeast up.
+    std::optional<DeepText> GetDeepWindow()
+    {
+        DeepText text;
+        const std::pair<const char*, std::string*> keys[] = {
+            {"reMin", &text.reMin}, {"imMin", &text.imMin}, {"width", &text.width}};
+        for (const auto& [key, out] : keys) {
+            const std::optional<QJsonValue> value = Get({"window", key}, QJsonValue::String);
+            if (!value) {
+                return std::nullopt;
+            }
+            const QString decimal = value->toString();
+            const std::optional<BigReal> number = BigReal::FromDecimal(decimal.toStdString(), 64);
+            if (!number || decimal.trimmed() != decimal) {
+                m_problem = QStringLiteral("%1 is %2, but it must be %3")
+                                .arg(Named({"window", key}), QuotedValue(decimal),
+                                     QLatin1String(kDecimalExample));
+                return std::nullopt;
+            }
+            *out = decimal.toStdString();
+            const double near = number->ToDouble();
+            if (out != &text.width && !(std::fabs(near) <= kDeepReach)) {
+                m_problem = QStringLiteral("%1 is %2, but in a window given by its width it must "
+                                           "be from %3 to %4")
+                                .arg(Named({"window", key}), QuotedValue(decimal))
+                                .arg(-kDeepReach)
+                                .arg(kDeepReach);
+                return std::nullopt;
+            }
+            if (out == &text.width && !WideEnoughForDeep(text.width)) {
+                m_problem = QStringLiteral("%1 is %2, but it must be at least %3, the narrowest "
+                                           "window Veltrano shows")
+                                .arg(Named({"window", key}), QuotedValue(decimal),
+                                     QLatin1String(kDeepWidthLeast));
+                return std::nullopt;
+            }
+            if (out == &text.width && !(near <= 8.0)) {
+                m_problem = QStringLiteral("%1 is %2, but in a window given by its width it must "
+                                           "be at most 8")
+                                .arg(Named({"window", key}), QuotedValue(decimal));
+                return std::nullopt;
+            }
+        }
+        return text;
+    }
+
     std::optional<DepthSettings> GetDepth()
     {
         const Path path{"depth"};
@@ -816,24 +867,35 @@ QByteArray EncodeView(const View& view)
     const std::pair<const char*, double> camera[] = {
         {"angle", view.ViewAngle}, {"height", view.ViewHeight}, {"distance", view.ViewDistance}};
     QJsonObject windowObject, cameraObject;
+    const bool deepWindow = !view.deep.Empty();
     for (const auto& [key, value] : window) {
+        if (deepWindow) {
+            break;
+        }
         if (deep) {
             windowObject.insert(QLatin1String(key), ShortestDecimal(value));
         } else {
             windowObject.insert(QLatin1String(key), value);
         }
     }
+    if (deepWindow) {
+        windowObject.insert(QLatin1String("reMin"), QString::fromStdString(view.deep.reMin));
+        windowObject.insert(QLatin1String("imMin"), QString::fromStdString(view.deep.imMin));
+        windowObject.insert(QLatin1String("width"), QString::fromStdString(view.deep.width));
+    }
     for (const auto& [key, value] : camera) {
         cameraObject.insert(QLatin1String(key), value);
     }
     QJsonObject top{{"format", QLatin1String(kViewFormatName)},
-                    {"version", deep ? kDepthVersion : 1},
+                    {"version", deepWindow ? kDeepWindowVersion
+                                : deep     ? kDepthVersion
+                                           : 1},
                     {"window", windowObject},
                     {"quality", view.Quality},
                     {"calculation", QLatin1String(view.LinearMode != 0 ? kLinear : kLogarithmic)},
                     {"mapping", QLatin1String(view.Elevated != 0 ? kElevated : kFlat)},
                     {"camera", cameraObject}};
-    if (deep) {
+    if (deep || deepWindow) {
         if (view.Depth.automatic) {
             top.insert(QLatin1String("depth"), QLatin1String(kAutomatic));
         } else if (view.Depth.limit != 0) {
@@ -842,7 +904,7 @@ QByteArray EncodeView(const View& view)
         top.insert(QLatin1String("relief"), view.Depth.relief);
     }
     QByteArray text = QJsonDocument(top).toJson(QJsonDocument::Indented);
-    if (!deep) { // version 2 writes the window's bounds as strings, which keep their sign
+    if (!deep && !deepWindow) { // later versions write the bounds as strings, which keep their sign
         for (const auto& [key, value] : window) {
             KeepNegativeZero(text, key, value);
         }
@@ -916,17 +978,24 @@ Decoded DecodeView(const QByteArray& text)
                            .arg(kViewFormatVersion));
     }
     const bool deep = *version >= kDepthVersion;
+    const bool deepWindow = *version >= kDeepWindowVersion;
 
     View view;
     members.Get({"window"}, QJsonValue::Object);
-    // Version 1 holds the bounds as numbers; version 2 also as decimal strings.
-    const auto bound = [&](const char* key) {
+    // Version 1 holds the bounds as numbers; version 2 also as decimal strings; version 3 the
+    // first sample and the width as exact decimal strings.
+    const auto bound = [&](const char* key) -> std::optional<double> {
+        if (deepWindow) {
+            return 0.0;
+        }
         return deep ? members.GetDecimal({"window", key}) : members.GetNumber({"window", key});
     };
     const std::optional<double> reMin = bound("reMin");
     const std::optional<double> imMin = bound("imMin");
     const std::optional<double> reMax = bound("reMax");
     const std::optional<double> imMax = bound("imMax");
+    const std::optional<DeepText> deepText =
+        deepWindow ? members.GetDeepWindow() : std::optional<DeepText>(DeepText{});
     const std::optional<double> quality =
         members.GetSetting({"quality"}, kQualityMin, kQualityMax, kQualityStep);
     const std::optional<Bool16> linear = members.GetChoice({"calculation"}, kLinear, kLogarithmic);
@@ -956,6 +1025,15 @@ Decoded DecodeView(const QByteArray& text)
     view.ViewDistance = *distance;
     view.Depth = *depth;
     view.Depth.relief = *relief;
+    if (deepWindow) {
+        // A window that doubles can sample after all is kept in doubles.
+        const std::optional<DeepWindow> window = DeepWindowOf(*deepText);
+        view.window = NearestDoubles(*window);
+        if (!ShowableWindow(view.window)) {
+            view.deep = *deepText;
+        }
+        return Decoded{view, {}, false};
+    }
     if (const QString problem = WindowProblem(view.window); !problem.isEmpty()) {
         return Refused(problem);
     }

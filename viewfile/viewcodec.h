@@ -13,10 +13,10 @@
 
 // The format's name and the newest version this program writes and reads. Version 1 holds what
 // the panel sets; version 2 adds depth and relief, and holds the window's bounds as decimal
-// strings. A view with the panel's depth rules is written as version 1, so that every earlier
-// Veltrano reads it.
+// strings; version 3 holds a window narrower than doubles can sample, as exact decimals. A view
+// with the panel's depth rules is written as version 1, so that every earlier Veltrano reads it.
 inline constexpr char kViewFormatName[] = "veltrano-view";
-constexpr int kViewFormatVersion = 2;
+constexpr int kViewFormatVersion = 3;
 
 // The largest text that can hold a view, in bytes. Anything longer is refused unread.
 constexpr qsizetype kMaxViewBytes = 64 * 1024;
@@ -35,6 +35,10 @@ constexpr qsizetype kMaxViewBytes = 64 * 1024;
 // and holds each bound of the window as a string of its shortest decimal that reads back bit
 // for bit, "-0" for a negative zero: "window": {"imMax": "0.1323", ...}. Automatic depth is
 // written as "auto" whatever limit the view also holds.
+// A view whose window is narrower than doubles (view.deep) is version 3, as version 2 but with
+// the window as its first sample and width, exact decimal strings of any length:
+//    "window": {"imMin": "0.1318259042053119704931320...", "reMin": "-0.74364...",
+//               "width": "1.5e-300"}
 QByteArray EncodeView(const View& view);
 
 // What a text holds: a checked view, or the problem that keeps it from being one.

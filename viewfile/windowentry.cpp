@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "decimal.h"
+#include "deepcsv.h"
+#include "deepwindow.h"
 #include "depth.h"
 #include "field.h"
 #include "outsidetext.h"
@@ -67,6 +69,22 @@ QString TooNarrow(const QString& width)
         .arg(kSamples);
 }
 
+// The window exactly, where a view whose depth goes deep may show it: from kDeepWidthLeast up,
+// its first sample within kDeepReach of 0.
+std::optional<WindowEntry::Deep> DeepEntry(const QString& re, const QString& im,
+                                           const QString& width)
+{
+    if (!WideEnoughForDeep(width.trimmed().toStdString())) {
+        return std::nullopt;
+    }
+    const std::optional<DeepWindow> window = CentredDeepWindow(
+        re.trimmed().toStdString(), im.trimmed().toStdString(), width.trimmed().toStdString());
+    if (!window || !WithinDeepReach(*window)) {
+        return std::nullopt;
+    }
+    return WindowEntry::Deep{TextOf(*window), NearestDoubles(*window)};
+}
+
 } // namespace
 
 WindowEntry WindowAround(const QString& re, const QString& im, const QString& width)
@@ -90,7 +108,7 @@ WindowEntry WindowAround(const QString& re, const QString& im, const QString& wi
                         .arg(name, QLatin1String(kDecimalExample), Echoed(parts[i].text))};
         case DecimalFault::OutOfRange:
             if (&parts[i].text == &width && NearerToZeroThanDoubles(width)) {
-                return {std::nullopt, TooNarrow(width), true};
+                return {std::nullopt, TooNarrow(width), true, DeepEntry(re, im, width)};
             }
             return {std::nullopt,
                     QStringLiteral("%1 %2 is out of range: %3")
@@ -115,7 +133,7 @@ WindowEntry WindowAround(const QString& re, const QString& im, const QString& wi
             problem += QStringLiteral("; here it must be at least about %1")
                            .arg(QString::number(narrowest, 'g', 2));
         }
-        return {std::nullopt, problem, true};
+        return {std::nullopt, problem, true, DeepEntry(re, im, width)};
     }
     // What a view file's window must be, which every window built so passes.
     if (const QString problem = WindowProblem(window); !problem.isEmpty()) {

@@ -18,6 +18,13 @@ struct WindowEntry {
     QString problem;
     // The window was refused only for being narrower than the precision of doubles resolves.
     bool tooNarrow = false;
+    // Such a window, where it is at least kDeepWidthLeast wide and its centre within 2 of 0:
+    // exactly, and its nearest doubles. A view whose depth goes deep (GoesDeep) shows it.
+    struct Deep {
+        DeepText text;
+        PlaneWindow nearest;
+    };
+    std::optional<Deep> deep{};
 };
 
 // The window `width` wide centred at `re` + `im` i, from their decimals (ReadDecimal).
