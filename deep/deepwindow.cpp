@@ -56,8 +56,8 @@ DeepWindow DeepOfDoubles(const PlaneWindow& window, double scale)
     BigReal scaled(128);
     mpfr_mul_d(scaled.get(), width.get(), scale, MPFR_RNDN);
     const long bits = std::max(BitsForWidth(width), BitsForWidth(scaled));
-    DeepWindow deep{BigReal::FromDouble(window.reMin, bits), BigReal::FromDouble(window.imMin, bits),
-                    BigReal(bits)};
+    DeepWindow deep{BigReal::FromDouble(window.reMin, bits),
+                    BigReal::FromDouble(window.imMin, bits), BigReal(bits)};
     mpfr_set(deep.width.get(), width.get(), MPFR_RNDN);
     return deep;
 }
@@ -146,7 +146,8 @@ std::string PositionalDecimal(const BigReal& value, int digits, long decimals)
     if (power < 0) {
         out = "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + all;
     } else if (static_cast<long>(all.size()) <= power + 1) {
-        out = all + std::string(static_cast<std::size_t>(power + 1 - static_cast<long>(all.size())), '0');
+        out = all +
+              std::string(static_cast<std::size_t>(power + 1 - static_cast<long>(all.size())), '0');
     } else {
         out = all.substr(0, static_cast<std::size_t>(power + 1)) + '.' +
               all.substr(static_cast<std::size_t>(power + 1));

@@ -82,14 +82,15 @@ void TestDeepView::mapZoomsGoOnPastDoubles()
     mpfr_div_2ui(want.get(), width.get(), 1, MPFR_RNDN);
     QCOMPARE(mpfr_cmp(deep.width.get(), want.get()), 0);
     mpfr_div_ui(step.get(), width.get(), kSamples, MPFR_RNDN);
-    for (const auto& [first, start] : {std::pair{&deep.reMin, doubles.reMin},
-                                       std::pair{&deep.imMin, doubles.imMin}}) {
+    for (const auto& [first, start] :
+         {std::pair{&deep.reMin, doubles.reMin}, std::pair{&deep.imMin, doubles.imMin}}) {
         mpfr_mul_ui(want.get(), step.get(), 76, MPFR_RNDN);
         mpfr_add_d(want.get(), want.get(), start, MPFR_RNDN);
         BigReal quarter(200);
         mpfr_div_2ui(quarter.get(), width.get(), 2, MPFR_RNDN);
         mpfr_sub(want.get(), want.get(), quarter.get(), MPFR_RNDN);
-        QVERIFY2(Apart(*first, want, width) < 1e-15, qPrintable(QString::number(Apart(*first, want, width))));
+        QVERIFY2(Apart(*first, want, width) < 1e-15,
+                 qPrintable(QString::number(Apart(*first, want, width))));
     }
     // The state's doubles are the window's nearest, and the field has relief.
     QVERIFY(PlaneWindow::Of(host.state).Identical(NearestDoubles(deep)));
@@ -98,10 +99,11 @@ void TestDeepView::mapZoomsGoOnPastDoubles()
                                                  host.state.HeightField.cells.end());
     QVERIFY2(*high - *low >= 100, qPrintable(QStringLiteral("%1..%2").arg(*low).arg(*high)));
     const std::string said = ZoomText(Zoomed::In, host.state);
-    QVERIFY2(std::regex_search(said, std::regex("^zoomed in, centre \u22120\\.7436438870371\\d* \\+ "
-                                                "0\\.131825904205\\d* i, width [0-9.]+ times 10 "
-                                                "to the minus 1[34], iterations 20000")),
-             said.c_str());
+    QVERIFY2(
+        std::regex_search(said, std::regex("^zoomed in, centre \u22120\\.7436438870371\\d* \\+ "
+                                           "0\\.131825904205\\d* i, width [0-9.]+ times 10 "
+                                           "to the minus 1[34], iterations 20000")),
+        said.c_str());
 
     // Ctrl zooms by 16 go on in bits; a press out comes back to doubles.
     QCOMPARE(Form_MouseDown(host, kLeftButton, kCtrlMask, x, y), Zoomed::InBy16);
@@ -256,8 +258,8 @@ void TestDeepView::goToTakesANarrowWindow()
     // Narrower than 1e-1000, or far from the set: refused as before, with no deep window.
     QVERIFY(!WindowAround(QStringLiteral("-0.75"), QStringLiteral("0.1"), QStringLiteral("1e-1001"))
                  .deep);
-    QVERIFY(!WindowAround(QStringLiteral("100"), QStringLiteral("0.1"), QStringLiteral("1e-20"))
-                 .deep);
+    QVERIFY(
+        !WindowAround(QStringLiteral("100"), QStringLiteral("0.1"), QStringLiteral("1e-20")).deep);
 }
 
 QTEST_APPLESS_MAIN(TestDeepView)
