@@ -4,6 +4,8 @@
 // bilinear approximation skipped, and the speed-up against brute force in MPFR (one row of the
 // same field iterated in full, times 151). The closing lines hold the times against the targets:
 // a field at 1e-100 within 0.5 s, at 1e-300 within 2 s, and at least 100 x brute force at 1e-100.
+// First of all, the peak resident memory of a field at 1e-1000 with 1,000,000 passes at a point
+// inside the set, where the reference orbit is longest (it never escapes).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
 
 #include "deeporacle.h"
 #include "perturbation.h"
@@ -67,10 +70,41 @@ void Field(benchmark::State& run, const Place& place, const char* width)
     run.counters["limit"] = limit;
 }
 
+// The peak resident memory of the process so far, in MiB.
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double peakBefore = 0.0, peakAfter = 0.0, memorySeconds = 0.0;
+size_t memoryReference = 0;
+
+void Memory(benchmark::State& run)
+{
+    peakBefore = PeakMiB();
+    const DeepWindow window = *CentredDeepWindow("-0.1", "0.1", "1e-1000");
+    for (auto _ : run) {
+        const auto started = std::chrono::steady_clock::now();
+        DeepStatistics statistics;
+        std::optional<DepthField> field =
+            SampleDeepField(window, kDepthLimitMax, {}, kDepthThreads, &statistics);
+        benchmark::DoNotOptimize(field->records.data());
+        memorySeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        memoryReference = static_cast<size_t>(statistics.referencePasses);
+    }
+    peakAfter = PeakMiB();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    benchmark::RegisterBenchmark("Memory/inside/1e-1000/1000000", Memory)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (const Place& place : kPlaces) {
         for (const char* width : kWidths) {
             const std::string name = std::string("Field/") + place.name + "/" + width;
@@ -117,6 +151,13 @@ int main(int argc, char** argv)
                         field <= seconds ? "met" : "NOT met");
         }
     };
+    if (peakAfter > 0) {
+        std::printf("peak resident memory, a field at 1e-1000 with %d passes inside the set "
+                    "(reference of %zu passes, %.1f s): %.0f MiB (%.0f MiB before it)\n",
+                    kDepthLimitMax, memoryReference, memorySeconds, peakAfter, peakBefore);
+    } else {
+        std::printf("peak resident memory at 1e-1000: not run\n");
+    }
     target("1e-100", 0.5);
     target("1e-300", 2.0);
     for (const Place& place : kPlaces) {

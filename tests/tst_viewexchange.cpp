@@ -22,6 +22,7 @@
 #include "badviews.h"
 #include "commandrunner.h"
 #include "commands.h"
+#include "deepwindow.h"
 #include "depth.h"
 #include "fveltrano.h"
 #include "glsurface.h"
@@ -61,6 +62,7 @@ private slots:
     void failingGlWritesNoPicture();
     void goesToATypedWindow_data();
     void goesToATypedWindow();
+    void goesDeeperThanDoublesWithAutomaticDepth();
     void startsWithTheCommandLinesView_data();
     void startsWithTheCommandLinesView();
 
@@ -759,6 +761,43 @@ void TestViewExchange::goesToATypedWindow()
     QCOMPARE(Said(), said);
     Run(command::kBack);
     QVERIFY2(IdenticalViews(ViewOf(state), home), EncodeView(ViewOf(state)).constData());
+}
+
+// With automatic depth on, Go to takes a window narrower than doubles, exactly: the field is
+// computed for it, the words say its width as a power of ten, the dialog offers it back as
+// typed, and the history returns to it.
+void TestViewExchange::goesDeeperThanDoublesWithAutomaticDepth()
+{
+    Run(command::kHome);
+    const auto restore = qScopeGuard([&] {
+        m_window->State() = ViewState{};
+        ShowView(*m_window, ViewOf(ViewState{}));
+    });
+    Run(command::kAutomaticDepth);
+    ViewState& state = m_window->State();
+    QVERIFY(state.Depth.automatic);
+    Answerer answerer;
+    answerer.typed = QStringList{"0", "1", "1e-300"};
+    Run(command::kGoTo);
+    QVERIFY(answerer.boxes.isEmpty());
+    const DeepText want = TextOf(*CentredDeepWindow("0", "1", "1e-300"));
+    QVERIFY2(state.Deep == want, state.Deep.width.c_str());
+    QVERIFY(PlaneWindow::Of(state).Identical(NearestDoubles(*DeepWindowOf(want))));
+    QCOMPARE(Said().section(QLatin1Char(';'), 0, 0).section(QStringLiteral(", iterations"), 0, 0),
+             QStringLiteral("went to centre 0 + 1 i, width 10 to the minus 300"));
+    const auto [low, high] =
+        std::minmax_element(state.HeightField.cells.begin(), state.HeightField.cells.end());
+    QVERIFY2(*high - *low > 50, qPrintable(QStringLiteral("%1..%2").arg(*low).arg(*high)));
+    QVERIFY(state.FieldLimit > kQualityMax);
+
+    // Offered back as it was typed; the history returns to it, and to the start.
+    answerer.typed = QStringList{};
+    Run(command::kGoTo);
+    QCOMPARE(answerer.offered, (QStringList{"0", "1", "1e-300"}));
+    Run(command::kBack);
+    QVERIFY(state.Deep.Empty());
+    Run(command::kForward);
+    QVERIFY(state.Deep == want);
 }
 
 // What the command line asks for at the start (a file, the options that set the view, or
