@@ -1,4 +1,5 @@
-// Deep fields by perturbation, at the Seahorse Valley (to 33 digits) and at the tip c = i, at
+// Deep fields by perturbation, at the Seahorse Valley (to 33 digits), at a spiral (the
+// Misiurewicz point of deeporacle.h, to 1,012 decimals) and at the tip c = i, at
 // widths 1e-20, 1e-100, 1e-300 and 1e-1000: the limit automatic depth chooses, the time of the
 // reference orbit, the time of the field at that limit and the share of its passes that
 // bilinear approximation skipped, and the speed-up against brute force in MPFR (one row of the
@@ -29,6 +30,7 @@ struct Place {
 
 constexpr Place kPlaces[] = {
     {"seahorse", "-0.743643887037158704752191506114774", "0.131825904205311970493132056385139"},
+    {"spiral", kSpiralRe, kSpiralIm},
     {"tip", "0", "1"},
 };
 constexpr const char* kWidths[] = {"1e-20", "1e-100", "1e-300", "1e-1000"};

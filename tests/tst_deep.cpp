@@ -19,6 +19,8 @@ constexpr Location kTip{"0", "1"};
 // The Seahorse Valley, to 33 digits: spirals at every scale down to about 1e-33.
 constexpr Location kSeahorse{"-0.743643887037158704752191506114774",
                              "0.131825904205311970493132056385139"};
+// A spiral at every scale (deeporacle.h).
+constexpr Location kSpiral{kSpiralRe, kSpiralIm};
 // Within the main cardioid: no sample escapes.
 constexpr Location kInside{"-0.1", "0.1"};
 
@@ -55,6 +57,8 @@ void TestDeep::matchesBruteForce_data()
     row("Seahorse Valley at 1e-20", kSeahorse, "1e-20", 20000, 60, 100);
     row("Seahorse Valley at 1e-20, row 78", kSeahorse, "1e-20", 20000, 78, 100);
     row("Seahorse Valley at 1e-20, row 40", kSeahorse, "1e-20", 20000, 40, 100);
+    row("spiral at 1e-100", kSpiral, "1e-100", 4000, 75, 151);
+    row("spiral at 1e-300", kSpiral, "1e-300", 6000, 75, 151);
     row("inside at 1e-50", kInside, "1e-50", 3000, 10, 0);
 }
 
