@@ -174,12 +174,22 @@ long BitsForWidth(const BigReal& width)
 
 ReferenceOrbit ComputeReference(const BigReal& re, const BigReal& im, int32_t limit)
 {
+    return *ComputeReference(re, im, limit, {});
+}
+
+std::optional<ReferenceOrbit> ComputeReference(const BigReal& re, const BigReal& im, int32_t limit,
+                                               const std::function<bool()>& carryOn)
+{
+    constexpr int32_t kAskEvery = 1024;
     const long bits = std::max(re.Bits(), im.Bits());
     BigReal x(bits), y(bits), xx(bits), yy(bits), next(bits);
     ReferenceOrbit orbit;
     orbit.z.reserve(static_cast<std::size_t>(std::min<int32_t>(limit, 1 << 20)) + 1);
     orbit.z.emplace_back(0.0, 0.0);
     for (int32_t n = 0; n < limit; ++n) {
+        if (carryOn && n % kAskEvery == kAskEvery - 1 && !carryOn()) {
+            return std::nullopt;
+        }
         mpfr_sqr(xx.get(), x.get(), MPFR_RNDN);
         mpfr_sqr(yy.get(), y.get(), MPFR_RNDN);
         mpfr_add(next.get(), xx.get(), yy.get(), MPFR_RNDN);
@@ -300,7 +310,23 @@ bool IterateAround(const DeepWindow& window, const BigReal& step, int rx, int ry
 
     const int32_t limit = field.limit;
     const auto started = std::chrono::steady_clock::now();
-    const ReferenceOrbit orbit = ComputeReference(referenceRe, referenceIm, limit);
+    // A long orbit in many bits takes seconds: progress is told meanwhile (no rows done yet),
+    // and may cancel it.
+    auto lastReport = started;
+    const auto carryOn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (!progress || now - lastReport < kDeepProgressInterval) {
+            return true;
+        }
+        lastReport = now;
+        return progress(limit, 0);
+    };
+    const std::optional<ReferenceOrbit> computed =
+        ComputeReference(referenceRe, referenceIm, limit, carryOn);
+    if (!computed) {
+        return false;
+    }
+    const ReferenceOrbit& orbit = *computed;
     statistics.referenceSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     statistics.referencePasses = static_cast<int64_t>(orbit.z.size()) - 1;

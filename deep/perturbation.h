@@ -8,6 +8,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct ReferenceOrbit {
     std::vector<std::complex<double>> z;
 };
 ReferenceOrbit ComputeReference(const BigReal& re, const BigReal& im, int32_t limit);
+// The same, asking `carryOn` every 1,024 passes whether to go on: empty when it answers false.
+std::optional<ReferenceOrbit> ComputeReference(const BigReal& re, const BigReal& im, int32_t limit,
+                                               const std::function<bool()>& carryOn);
 
 // One run of passes that bilinear approximation stands for: from reference pass m, a
 // difference dz becomes a * dz + b * dc after `length` passes, wherever |dz| < radius.

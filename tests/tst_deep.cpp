@@ -33,6 +33,7 @@ private slots:
     void matchesBruteForce_data();
     void matchesBruteForce();
     void referenceHoldsAtMostTheLimit();
+    void cancelStopsTheReference();
 };
 
 void TestDeep::matchesBruteForce_data()
@@ -127,6 +128,25 @@ void TestDeep::referenceHoldsAtMostTheLimit()
     const ReferenceOrbit escaping = ComputeReference(one, zero, 1000);
     QCOMPARE(escaping.z.size(), std::size_t{6});
     QCOMPARE(escaping.z.back(), std::complex<double>(677.0, 0.0));
+}
+
+// A reference of a million passes in 3,400 bits takes seconds: progress is told while it is
+// computed (no rows done yet), and a cancel there stops it before its end.
+void TestDeep::cancelStopsTheReference()
+{
+    const DeepWindow window = *CentredDeepWindow("-0.1", "0.1", "1e-1000");
+    int told = 0;
+    DeepStatistics statistics;
+    const std::optional<DepthField> field = SampleDeepField(
+        window, kDepthLimitMax,
+        [&](int32_t limit, int rows) {
+            ++told;
+            return !(limit == kDepthLimitMax && rows == 0);
+        },
+        2, &statistics);
+    QVERIFY(!field);
+    QCOMPARE(told, 1);
+    QCOMPARE(statistics.referencePasses, int64_t{0}); // no reference was finished
 }
 
 QTEST_APPLESS_MAIN(TestDeep)
