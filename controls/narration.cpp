@@ -97,18 +97,6 @@ std::string PowerOfTenWords(const BigReal& value)
     return power.mantissa == "1" ? ten : power.mantissa + " times " + ten;
 }
 
-// A sample of a deep window, `k` and `j` steps from its first: re and im in the window's bits.
-std::pair<BigReal, BigReal> DeepSample(const DeepWindow& window, const BigReal& step, int k, int j)
-{
-    const long bits = std::max(window.reMin.Bits(), step.Bits());
-    BigReal re(bits), im(bits);
-    mpfr_mul_si(re.get(), step.get(), k, MPFR_RNDN);
-    mpfr_add(re.get(), re.get(), window.reMin.get(), MPFR_RNDN);
-    mpfr_mul_si(im.get(), step.get(), j, MPFR_RNDN);
-    mpfr_add(im.get(), im.get(), window.imMin.get(), MPFR_RNDN);
-    return {std::move(re), std::move(im)};
-}
-
 // The words of a new field: what is said of it, then the landscape's few words.
 std::string WithLandscape(const std::string& said, const ViewState& state)
 {
@@ -423,7 +411,8 @@ std::string MapPointText(const ViewState& state, int32_t fieldLimit, int x, int 
         const BigReal step = StepOf(*deep);
         BigReal pixel(step.Bits());
         mpfr_mul_2ui(pixel.get(), step.get(), 1, MPFR_RNDN); // one map pixel
-        const auto [re, im] = DeepSample(*deep, step, k, j);
+        const BigReal re = SampleAt(deep->reMin, step, k);
+        const BigReal im = SampleAt(deep->imMin, step, j);
         std::string text = DeepComplex(re, im, pixel) + ", ";
         if (state.AtLimit(k, j)) {
             return text + "no escape within " + std::to_string(fieldLimit) + " iterations";

@@ -65,15 +65,10 @@ std::string DeepCsv(const DeepWindow& window, const DepthField& field,
                     const std::vector<int32_t>& heights)
 {
     const BigReal step = StepOf(window);
-    BigReal at(step.Bits());
     std::vector<std::string> columns(kSamples), rows(kSamples);
     for (int i = 0; i < kSamples; ++i) {
-        mpfr_mul_ui(at.get(), step.get(), static_cast<unsigned long>(i), MPFR_RNDN);
-        mpfr_add(at.get(), at.get(), window.reMin.get(), MPFR_RNDN);
-        columns[static_cast<std::size_t>(i)] = ExactDecimal(at);
-        mpfr_mul_ui(at.get(), step.get(), static_cast<unsigned long>(i), MPFR_RNDN);
-        mpfr_add(at.get(), at.get(), window.imMin.get(), MPFR_RNDN);
-        rows[static_cast<std::size_t>(i)] = ExactDecimal(at);
+        columns[static_cast<std::size_t>(i)] = ExactDecimal(SampleAt(window.reMin, step, i));
+        rows[static_cast<std::size_t>(i)] = ExactDecimal(SampleAt(window.imMin, step, i));
     }
     return DepthCsv(field, heights, [&](std::string& out, int x, int y) {
         out += columns[static_cast<std::size_t>(x)];

@@ -166,6 +166,14 @@ BigReal StepOf(const DeepWindow& window)
     return step;
 }
 
+BigReal SampleAt(const BigReal& first, const BigReal& step, long i)
+{
+    BigReal at(std::max(first.Bits(), step.Bits()));
+    mpfr_mul_si(at.get(), step.get(), i, MPFR_RNDN);
+    mpfr_add(at.get(), at.get(), first.get(), MPFR_RNDN);
+    return at;
+}
+
 long BitsForWidth(const BigReal& width)
 {
     const long exponent = mpfr_zero_p(width.get()) ? 0 : mpfr_get_exp(width.get());
@@ -301,12 +309,8 @@ bool IterateAround(const DeepWindow& window, const BigReal& step, int rx, int ry
                    const DepthProgress& progress, int threads, DepthField& field,
                    DeepStatistics& statistics)
 {
-    const long bits = step.Bits();
-    BigReal referenceRe(bits), referenceIm(bits);
-    mpfr_mul_ui(referenceRe.get(), step.get(), static_cast<unsigned long>(rx), MPFR_RNDN);
-    mpfr_add(referenceRe.get(), referenceRe.get(), window.reMin.get(), MPFR_RNDN);
-    mpfr_mul_ui(referenceIm.get(), step.get(), static_cast<unsigned long>(ry), MPFR_RNDN);
-    mpfr_add(referenceIm.get(), referenceIm.get(), window.imMin.get(), MPFR_RNDN);
+    const BigReal referenceRe = SampleAt(window.reMin, step, rx);
+    const BigReal referenceIm = SampleAt(window.imMin, step, ry);
 
     const int32_t limit = field.limit;
     const auto started = std::chrono::steady_clock::now();

@@ -34,6 +34,9 @@ std::optional<DeepWindow> CentredDeepWindow(const std::string& re, const std::st
 // The step between samples, width / 151, in the bits of the window (BitsForWidth).
 BigReal StepOf(const DeepWindow& window);
 
+// The i-th sample along an axis from its first, first + i * step, in the bits of both.
+BigReal SampleAt(const BigReal& first, const BigReal& step, long i);
+
 // The bits that the samples of a window `width` wide need: the step between them keeps 64 bits
 // of its own at any point within 2 of 0.
 long BitsForWidth(const BigReal& width);
