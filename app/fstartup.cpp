@@ -16,6 +16,9 @@ fStartup::fStartup(QWidget* parent)
     setAccessibleName(QStringLiteral("Veltrano")); // a screen reader says "Veltrano dialog"
     setFixedSize(splash::kWidth, splash::kHeight);
     setModal(true);
+    // The splash closes before the main window shows: it is never the last window whose
+    // closing ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     CentreOnScreen(*this);
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(kSplashMilliseconds);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -42,6 +43,24 @@ private:
         }
         return false;
     }
+    // What the screen holds, for a failure to explain itself: the visible windows by name,
+    // whether the program runs, and a picture of the screen in the working folder.
+    static QString ScreenState(const QProcess& program)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
+        xdotool.waitForFinished(5000);
+        const QString names = QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+        const QString picture =
+            QDir::current().absoluteFilePath(QStringLiteral("tst_program-screen.png"));
+        QProcess::execute(QStringLiteral("import"), {"-window", "root", picture});
+        return QStringLiteral("windows on screen: [%1]; the program %2; the screen: %3")
+            .arg(names.split(QLatin1Char('\n')).join(QStringLiteral(", ")),
+                 program.state() == QProcess::Running ? QStringLiteral("runs")
+                                                      : QStringLiteral("has ended"),
+                 picture);
+    }
     QPoint m_centre;
 };
 
@@ -61,7 +80,8 @@ void TestProgram::exitDotEndsWithCodeZero()
     QVERIFY2(WaitForWindow({"--class", "veltrano"}), "no splash");
     QCOMPARE(program.state(), QProcess::Running);
     Click(m_centre); // on the splash: it closes at once and the main window appears
-    QVERIFY2(WaitForWindow({"--name", "^Veltrano$"}), "no main window");
+    QVERIFY2(WaitForWindow({"--name", "^Veltrano$"}),
+             qPrintable("no main window; " + ScreenState(program)));
     const QPoint topLeft = m_centre - QPoint(300, 220);
     Click(topLeft + QPoint(10, 10)); // the exit dot
     QVERIFY(program.waitForFinished(30000));
