@@ -80,8 +80,9 @@ void TestProgram::exitDotEndsWithCodeZero()
     QVERIFY2(WaitForWindow({"--class", "veltrano"}), "no splash");
     QCOMPARE(program.state(), QProcess::Running);
     Click(m_centre); // on the splash: it closes at once and the main window appears
-    QVERIFY2(WaitForWindow({"--name", "^Veltrano$"}),
-             qPrintable("no main window; " + ScreenState(program)));
+    if (!WaitForWindow({"--name", "^Veltrano$"})) { // the screen is looked at only then
+        QFAIL(qPrintable("no main window; " + ScreenState(program)));
+    }
     const QPoint topLeft = m_centre - QPoint(300, 220);
     Click(topLeft + QPoint(10, 10)); // the exit dot
     QVERIFY(program.waitForFinished(30000));
